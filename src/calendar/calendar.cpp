@@ -1,0 +1,74 @@
+#include "calendar/calendar.h"
+
+#include <cstdio>
+
+#include "platform/backend.h"
+#include "state/program_state.h"
+
+namespace {
+
+constexpr uint8_t MonthLengths[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+constexpr const char* MonthNames[13] = {"",     "January", "February",  "March",   "April",    "May",
+                                        "June", "July",    "August",    "September", "October", "November",
+                                        "December"};
+
+void AppendNumber(Line& s, unsigned value) {
+    char digits[8];
+    int n = std::snprintf(digits, sizeof digits, "%u", value);
+    s.Append(digits, static_cast<size_t>(n));
+}
+
+}  // namespace
+
+void ReadSystemDate() {
+    SystemDate d = BackendDate();
+    State.Year = d.Year, State.Month = d.Month, State.Day = d.Day, State.DayOfWeek = d.DayOfWeek;
+}
+
+void ComputeDayOfYear() {
+    for (int m = 1; m <= 12; ++m) State.MonthDays[m] = MonthLengths[m];
+    int day = State.Day;
+    for (int m = 1; m < State.Month && m <= 12; ++m) day += State.MonthDays[m];
+    State.DayOfYear = static_cast<int16_t>(day);
+}
+
+void ComputeDateTexts() {
+    if (State.DayOfYear < 1) {
+        State.DayOfYear = 365;
+        --State.Year;
+    } else if (State.DayOfYear > 365) {
+        State.DayOfYear = 1;
+        ++State.Year;
+    }
+    State.Month = 1;
+    State.Day = static_cast<uint16_t>(State.DayOfYear);
+    while (State.MonthDays[State.Month] < State.Day) {
+        State.Day = static_cast<uint16_t>(State.Day - State.MonthDays[State.Month]);
+        ++State.Month;
+    }
+
+    Line day, year;
+    AppendNumber(day, State.Day);
+    AppendNumber(year, State.Year);
+    State.LineBuffer = MonthNames[State.Month];
+    State.LineBuffer.Append(" ");
+    State.LineBuffer.Append(day);
+    State.LineBuffer.Append(", ");
+    State.LineBuffer.Append(year);  // DateText, such as January 5, 1994
+
+    // Slot 0 keeps the day and year part of DateCode, such as 05-94.
+    Name& slot = State.NameTable[0];
+    slot = day;
+    slot.Append("-");
+    slot.Append(year.Length > 2 ? year[2] : ' ');
+    slot.Append(year.Length > 3 ? year[3] : ' ');
+    if (State.Day < 10) slot.Insert(0, '0');
+    State.WorkString.Clear();
+    if (State.Month < 10) State.WorkString.Append("0");
+    Line month;
+    AppendNumber(month, State.Month);
+    State.WorkString.Append(month);
+    State.WorkString.Append("-");
+    State.WorkString.Append(slot);  // DateCode, such as 01-05-94
+}

@@ -1,0 +1,5 @@
+#include "content/content_file.h"
+
+void OpenContentFile() {}
+void FetchContentLine(int, int) {}
+void RewindContentFile() {}

@@ -1,0 +1,4 @@
+#include "content/group_box.h"
+
+void DrawGroupBox(uint8_t) {}
+void WrapLine(Line&) {}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstdint>
+
+#include "state/program_state.h"
+
+// Draws box b (0..3) of the group Selection: frame, title and text.
+void DrawGroupBox(uint8_t box);
+// Pads text with spaces so that no word is split at the 34-column box edge.
+void WrapLine(Line& text);

@@ -1,0 +1,4 @@
+#include "content/personal_data.h"
+
+void ShowDueReminders() {}
+void ListTextFile(const char*) {}

@@ -1,0 +1,8 @@
+#include "content/search.h"
+
+#include "state/program_state.h"
+
+void SearchContent() {
+    State.ExitRequested = State.ScreenMode != ModeMainMenu;
+    State.ScreenMode = ModeSearch;
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// The unattended show of the six groups of the day, paced by ViewSeconds.
+void RunAutoView();

@@ -1,0 +1,3 @@
+#include "navigation/help.h"
+
+void ShowHelp() {}

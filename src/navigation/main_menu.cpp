@@ -1,0 +1,6 @@
+#include "navigation/navigation.h"
+
+void RunMainMenu() {}
+void DrawMenuTile(uint8_t) {}
+void DispatchKey() {}
+void ShowGroup() {}

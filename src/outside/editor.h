@@ -1,0 +1,11 @@
+/*
+** The file picker and the launch of the outside editor, npad in home.
+*/
+#pragma once
+
+#include "state/program_state.h"
+
+void EditFile(const char* name);
+void ListPickerEntries(bool lifePlanner);
+void RunSetup();
+void RunPlanner();

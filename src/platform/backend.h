@@ -1,0 +1,41 @@
+/*
+** The one seam between the core and what shows it. Two backends implement it: the
+** terminal (orvanel) and the script driver (orvanel-script); each program links one.
+** Keys come as PC codes: a typed character as its code-page-437 code, an extended key
+** as KeyExtended + its scan code. No file outside a backend touches the terminal.
+*/
+#pragma once
+
+#include <cstdint>
+
+constexpr int KeyExtended = 256;  // added to a scan code
+constexpr int KeyNone = -1;       // nothing waiting
+constexpr int KeyEndOfInput = -2; // the keyboard has no more input
+
+struct SystemDate {
+    uint16_t Year, Month, Day, DayOfWeek;  // DayOfWeek 0 for Sunday
+};
+
+// What the program is doing when it waits: shown by the script driver's --screens.
+enum class WaitKind : uint8_t { ForKey, ForLine, Pause };
+
+// Called once before the program starts, with the program's own arguments.
+void BackendStart();
+// The next key, waiting for one; KeyEndOfInput when the keyboard has no more input.
+int BackendReadKey();
+// True when a read would not wait: a key is there, or the input has ended.
+bool BackendKeyWaiting();
+// The program is about to wait; a backend shows the screen now.
+void BackendWaiting(WaitKind kind, unsigned ms);
+// Waits ms milliseconds; typed keys stay waiting.
+void BackendPause(unsigned ms);
+SystemDate BackendDate();
+// True when the screen can show only the black scheme (no colours, or NO_COLOR).
+bool BackendMonochrome();
+// Hands the terminal over for an outside program, and takes it back (with a repaint).
+void BackendSuspend();
+void BackendResume();
+// The program ends with this exit code: the final screen stays, the terminal is restored.
+void BackendFinish(int code);
+// Restores the terminal at once; safe to call twice and from a signal handler.
+void BackendRestore();

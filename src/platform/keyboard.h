@@ -1,0 +1,27 @@
+/*
+** The keyboard as the program sees it: a blocking read of one character, where an
+** extended key gives a zero and then its scan code; a test for a waiting key; and line
+** input with echo. When the keyboard has no more input, every read gives Esc and a line
+** input ends as after Enter, so every screen unwinds.
+*/
+#pragma once
+
+#include <cstddef>
+
+#include "state/short_string.h"
+
+namespace Key {
+constexpr char Enter = 13, Esc = 27, Backspace = 8, Tab = 9;
+constexpr unsigned char F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F10 = 68;
+constexpr unsigned char Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79,
+                        Down = 80, PgDn = 81, Ins = 82, Del = 83;
+}  // namespace Key
+
+char KeyboardRead();
+bool KeyboardPressed();
+// Reads a line with echo at the cursor: Backspace removes the last character, Esc all of
+// them, Enter ends (the cursor then goes to the start of the next row); extended keys
+// are ignored; at most maxLength characters can be typed.
+void KeyboardReadLine(ShortString<255>& line, size_t maxLength);
+// Waits ms milliseconds, keys stay waiting.
+void Delay(unsigned ms);

@@ -1,0 +1,22 @@
+/*
+** The printer: the path in ORVANEL_PRINTER (a device or a file), by default PRINTER.TXT
+** in home, opened for appending at start and kept open for the whole run. A failure to
+** open it is kept and reported at the first write, where the program checks it.
+*/
+#pragma once
+
+#include <cstddef>
+
+struct Printer {
+    int Fd = -1;
+    int OpenError = 0;      // the I/O error of the open at start, 0 when it opened
+    bool IsDevice = false;  // a device gets code page 437 bytes, a file UTF-8
+};
+
+void PrinterOpen(Printer& p);
+// Writes code-page-437 text; a failure goes to the run-time error report.
+void PrinterWriteAt(Printer& p, const char* s, size_t n, const char* file, int line);
+#define PrinterWrite(p, s, n) PrinterWriteAt((p), (s), (n), __FILE__, __LINE__)
+// Writes the bytes as they are (a form file copied to the printer).
+void PrinterWriteRawAt(Printer& p, const char* s, size_t n, const char* file, int line);
+#define PrinterWriteRaw(p, s, n) PrinterWriteRawAt((p), (s), (n), __FILE__, __LINE__)

@@ -1,0 +1,227 @@
+/*
+** The script driver's backend: a scripted keyboard, a virtual clock and a screen that
+** is printed instead of drawn. Keys not held back by "@MS" are waiting from the start;
+** a read with only held-back keys left moves the clock on to their time; pauses move
+** the clock and take no time.
+*/
+#include "platform/script_backend.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/backend.h"
+#include "platform/codepage.h"
+#include "platform/console.h"
+
+namespace {
+
+struct ScriptKey {
+    int32_t Code;
+    uint32_t Time;  // the key is not there before the clock reaches this
+};
+
+constexpr size_t MaxScriptKeys = 1u << 18;
+ScriptKey Keys[MaxScriptKeys];
+size_t KeyCount = 0, NextKey = 0;
+uint64_t Now = 0;
+bool PrintScreens = false, PrintColours = false, Finished = false;
+bool DateGiven = false;
+SystemDate GivenDate{};
+
+struct KeyWord {
+    const char* Word;
+    int Code;
+};
+
+constexpr KeyWord KeyWords[] = {
+    {"F1", KeyExtended + 59}, {"F2", KeyExtended + 60}, {"F3", KeyExtended + 61},
+    {"F4", KeyExtended + 62}, {"F5", KeyExtended + 63}, {"F6", KeyExtended + 64},
+    {"F7", KeyExtended + 65}, {"F8", KeyExtended + 66}, {"F9", KeyExtended + 67},
+    {"F10", KeyExtended + 68}, {"Home", KeyExtended + 71}, {"Up", KeyExtended + 72},
+    {"PgUp", KeyExtended + 73}, {"Left", KeyExtended + 75}, {"Right", KeyExtended + 77},
+    {"End", KeyExtended + 79}, {"Down", KeyExtended + 80}, {"PgDn", KeyExtended + 81},
+    {"Ins", KeyExtended + 82}, {"Del", KeyExtended + 83}, {"Enter", 13}, {"Esc", 27},
+    {"Bksp", 8}, {"Tab", 9},
+};
+
+[[noreturn]] void Usage(const char* why) {
+    std::fprintf(stderr, "orvanel-script: %s\n", why);
+    std::fprintf(stderr,
+                 "usage: orvanel-script [--date YYYY-MM-DD] [--keys KEYS] [--screens] [--colours] [--] "
+                 "[PARAMETER ...]\n");
+    std::exit(2);
+}
+
+void AddKey(int code, uint32_t time) {
+    if (KeyCount == MaxScriptKeys) Usage("too many keys");
+    Keys[KeyCount++] = ScriptKey{code, time};
+}
+
+void ParseKeys(const char* s) {
+    uint32_t time = 0;
+    while (*s) {
+        if (*s == ' ' || *s == '\t' || *s == '\n') {
+            ++s;
+            continue;
+        }
+        if (*s == '"') {
+            const auto* p = reinterpret_cast<const unsigned char*>(s + 1);
+            while (*p && *p != '"') {
+                uint32_t cp;
+                size_t k = Utf8Decode(p, std::strlen(reinterpret_cast<const char*>(p)), cp);
+                if (k == 0) Usage("a typed text must be UTF-8");
+                int code = CodePageFromUnicode(cp);
+                if (code < 0) Usage("a typed character is not in code page 437");
+                AddKey(code, time);
+                p += k;
+            }
+            if (*p != '"') Usage("a typed text lacks its closing quote");
+            s = reinterpret_cast<const char*>(p + 1);
+            continue;
+        }
+        const char* end = s;
+        while (*end && *end != ' ' && *end != '\t' && *end != '\n') ++end;
+        size_t n = static_cast<size_t>(end - s);
+        if (*s == '@') {
+            char* stop;
+            unsigned long ms = std::strtoul(s + 1, &stop, 10);
+            if (stop != end || n == 1) Usage("@ takes a time in milliseconds");
+            time = static_cast<uint32_t>(ms);
+        } else {
+            bool known = false;
+            for (const KeyWord& w : KeyWords) {
+                if (std::strlen(w.Word) == n && std::strncmp(w.Word, s, n) == 0) {
+                    AddKey(w.Code, time);
+                    known = true;
+                    break;
+                }
+            }
+            if (!known) {
+                std::fprintf(stderr, "orvanel-script: unknown key '%.*s'\n", static_cast<int>(n), s);
+                Usage("keys are F1..F10, Up, Down, Left, Right, PgUp, PgDn, Home, End, Ins, Del, Enter, "
+                      "Esc, Bksp, Tab, \"text\" and @MS");
+            }
+        }
+        s = end;
+    }
+}
+
+uint16_t WeekDay(int y, int m, int d) {
+    // Days since 1970-01-01 by the civil calendar; 1970-01-01 was a Thursday.
+    y -= m <= 2;
+    long era = (y >= 0 ? y : y - 399) / 400;
+    long yoe = y - era * 400;
+    long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    long days = era * 146097 + doe - 719468;
+    return static_cast<uint16_t>(((days % 7) + 11) % 7);
+}
+
+void PrintScreen(const char* event, unsigned ms) {
+    if (PrintScreens) {
+        std::printf("--- %s", event);
+        if (ms) std::printf(" %u", ms);
+        std::printf(" cursor %d,%d %s\n", Console.CursorX, Console.CursorY,
+                    Console.CursorVisible ? "shown" : "hidden");
+    }
+    for (auto& row : Console.Cells) {
+        char line[ScreenColumns * 3 + 2];
+        size_t n = 0;
+        for (const ScreenCell& cell : row) n += Utf8Encode(CodePageGlyph(cell.Char), line + n);
+        line[n++] = '\n';
+        std::fwrite(line, 1, n, stdout);
+    }
+    if (PrintColours) {
+        static const char hex[] = "0123456789abcdef";
+        for (auto& row : Console.Cells) {
+            char line[ScreenColumns * 2 + 1];
+            size_t n = 0;
+            for (const ScreenCell& cell : row) {
+                line[n++] = hex[cell.Attr & 0x0F];
+                line[n++] = hex[cell.Attr >> 4];
+            }
+            line[n++] = '\n';
+            std::fwrite(line, 1, n, stdout);
+        }
+    }
+}
+
+}  // namespace
+
+int ScriptParseArguments(int argc, char** argv) {
+    int i = 1;
+    for (; i < argc; ++i) {
+        const char* a = argv[i];
+        if (std::strcmp(a, "--") == 0) {
+            ++i;
+            break;
+        } else if (std::strcmp(a, "--date") == 0) {
+            int y, m, d;
+            char extra;
+            if (i + 1 >= argc || std::sscanf(argv[i + 1], "%d-%d-%d%c", &y, &m, &d, &extra) != 3 || y < 1000 ||
+                y > 9999 || m < 1 || m > 12 || d < 1 || d > 31)
+                Usage("--date takes YYYY-MM-DD");
+            GivenDate = SystemDate{static_cast<uint16_t>(y), static_cast<uint16_t>(m), static_cast<uint16_t>(d),
+                                   WeekDay(y, m, d)};
+            DateGiven = true;
+            ++i;
+        } else if (std::strcmp(a, "--keys") == 0) {
+            if (i + 1 >= argc) Usage("--keys takes a list of keys");
+            ParseKeys(argv[++i]);
+        } else if (std::strcmp(a, "--screens") == 0) {
+            PrintScreens = true;
+        } else if (std::strcmp(a, "--colours") == 0) {
+            PrintColours = true;
+        } else {
+            break;  // the program's own parameters begin here
+        }
+    }
+    return i;
+}
+
+void BackendStart() {}
+
+int BackendReadKey() {
+    if (NextKey == KeyCount) return KeyEndOfInput;
+    if (Keys[NextKey].Time > Now) Now = Keys[NextKey].Time;
+    return Keys[NextKey++].Code;
+}
+
+bool BackendKeyWaiting() { return NextKey == KeyCount || Keys[NextKey].Time <= Now; }
+
+void BackendWaiting(WaitKind kind, unsigned ms) {
+    if (!PrintScreens) return;
+    PrintScreen(kind == WaitKind::ForKey ? "key" : kind == WaitKind::ForLine ? "line" : "pause", ms);
+}
+
+void BackendPause(unsigned ms) { Now += ms; }
+
+SystemDate BackendDate() {
+    if (DateGiven) return GivenDate;
+    time_t t = time(nullptr);
+    tm local;
+    localtime_r(&t, &local);
+    return SystemDate{static_cast<uint16_t>(local.tm_year + 1900), static_cast<uint16_t>(local.tm_mon + 1),
+                      static_cast<uint16_t>(local.tm_mday), static_cast<uint16_t>(local.tm_wday)};
+}
+
+bool BackendMonochrome() {
+    const char* no = std::getenv("NO_COLOR");
+    return no && *no;
+}
+
+void BackendSuspend() { std::fflush(stdout); }
+void BackendResume() {}
+
+void BackendFinish(int) {
+    if (Finished) return;
+    Finished = true;
+    PrintScreen("end", 0);
+    std::fflush(stdout);
+}
+
+void BackendRestore() {}
+
+uint64_t ScriptClock() { return Now; }

@@ -1,0 +1,271 @@
+#include "platform/textfile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/codepage.h"
+#include "platform/runtime_error.h"
+
+namespace {
+
+constexpr unsigned char EndOfFileChar = 26;
+// A line of 255 code-page characters can take four bytes each in UTF-8.
+constexpr size_t RawLineCapacity = 255 * 4;
+
+void ResetBuffer(TextFile& f) {
+    f.Fill = f.Pos = 0;
+    f.AtEnd = false;
+}
+
+int OpenWith(TextFile& f, int flags, bool input) {
+    FileCloseAt(f, __FILE__, __LINE__);
+    char path[sizeof f.Name];
+    ResolveFileName(f.Name, path, sizeof path);
+    int fd = open(path, flags | O_CLOEXEC, 0644);
+    if (fd < 0) return IoErrorFromErrno(errno, !input);
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        close(fd);
+        return 5;  // a directory cannot be opened as a file: access denied
+    }
+    f.IsDevice = fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
+    f.Fd = fd;
+    f.ForInput = input;
+    f.ForOutput = !input;
+    ++f.Opens;
+    ResetBuffer(f);
+    return 0;
+}
+
+// Makes sure a byte is in the buffer unless the file has ended; false at the end.
+bool FillBuffer(TextFile& f, const char* file, int at) {
+    if (f.AtEnd) return false;
+    if (f.Pos < f.Fill) return true;
+    for (;;) {
+        ssize_t n = read(f.Fd, f.Buffer, sizeof f.Buffer);
+        if (n > 0) {
+            f.Fill = static_cast<uint32_t>(n);
+            f.Pos = 0;
+            return true;
+        }
+        if (n == 0) {
+            f.AtEnd = true;
+            return false;
+        }
+        if (errno == EINTR) continue;
+        RuntimeErrorAt(IoErrorFromErrno(errno, false), file, at);
+    }
+}
+
+int PeekByte(TextFile& f, const char* file, int at) {
+    if (!FillBuffer(f, file, at)) return -1;
+    unsigned char c = f.Buffer[f.Pos];
+    if (c == EndOfFileChar) {
+        f.AtEnd = true;
+        return -1;
+    }
+    return c;
+}
+
+void RequireInput(const TextFile& f, const char* file, int at) {
+    if (f.Fd < 0 || !f.ForInput) RuntimeErrorAt(104, file, at);
+}
+
+// Reads one line's bytes; keeps the first cap, skips the rest. Sets cut when it skipped.
+size_t ReadLineBytes(TextFile& f, char* out, size_t cap, bool& cut, const char* file, int at) {
+    RequireInput(f, file, at);
+    size_t n = 0;
+    cut = false;
+    for (;;) {
+        int c = PeekByte(f, file, at);
+        if (c < 0) break;
+        ++f.Pos;
+        if (c == '\n') break;
+        if (c == '\r') {
+            if (PeekByte(f, file, at) == '\n') ++f.Pos;
+            break;
+        }
+        if (n < cap)
+            out[n++] = static_cast<char>(c);
+        else
+            cut = true;
+    }
+    return n;
+}
+
+void WriteAll(int fd, const char* s, size_t n, const char* file, int at) {
+    while (n > 0) {
+        ssize_t w = write(fd, s, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            RuntimeErrorAt(IoErrorFromErrno(errno, true), file, at);
+        }
+        s += w;
+        n -= static_cast<size_t>(w);
+    }
+}
+
+}  // namespace
+
+void FileAssign(TextFile& f, const char* name, FileCharset charset) {
+    FileCloseAt(f, __FILE__, __LINE__);
+    std::snprintf(f.Name, sizeof f.Name, "%s", name);
+    f.Charset = charset;
+}
+
+int FileReset(TextFile& f) { return OpenWith(f, O_RDONLY, true); }
+int FileRewrite(TextFile& f) { return OpenWith(f, O_WRONLY | O_CREAT | O_TRUNC, false); }
+int FileAppendOpen(TextFile& f) { return OpenWith(f, O_WRONLY | O_CREAT | O_APPEND, false); }
+
+int FileResetLocked(TextFile& f) {
+    int result = FileReset(f);
+    if (result != 0) return result;
+    if (flock(f.Fd, LOCK_EX | LOCK_NB) != 0) {
+        int err = errno;
+        close(f.Fd);
+        f.Fd = -1;
+        f.ForInput = false;
+        return err == EWOULDBLOCK ? 162 : IoErrorFromErrno(err, false);
+    }
+    return 0;
+}
+
+void FileCheck(int io_result, const char* file, int line) {
+    if (io_result != 0) RuntimeErrorAt(io_result, file, line);
+}
+
+void FileReadLineAt(TextFile& f, ShortString<255>& line, const char* file, int at) {
+    char raw[RawLineCapacity];
+    bool cut;
+    size_t n = ReadLineBytes(f, raw, f.Charset == FileCharset::Utf8 ? sizeof raw : 255, cut, file, at);
+    if (f.Charset == FileCharset::Bytes) {
+        line.Assign(raw, n);
+        return;
+    }
+    char converted[255];
+    // A cut may have split the last character; its fragment does not make a line Latin.
+    size_t valid = n;
+    if (cut) {
+        size_t back = 0;
+        while (back < 3 && back < valid && (static_cast<unsigned char>(raw[valid - 1 - back]) & 0xC0) == 0x80) ++back;
+        if (back < valid && static_cast<unsigned char>(raw[valid - 1 - back]) >= 0xC0) valid -= back + 1;
+    }
+    line.Assign(converted, LineToCodePage(raw, valid, converted, sizeof converted));
+}
+
+void FileSkipLineAt(TextFile& f, const char* file, int at) {
+    bool cut;
+    ReadLineBytes(f, nullptr, 0, cut, file, at);
+}
+
+size_t FileReadRawLineAt(TextFile& f, char* out, size_t cap, const char* file, int at) {
+    bool cut;
+    return ReadLineBytes(f, out, cap, cut, file, at);
+}
+
+bool FileEofAt(TextFile& f, const char* file, int at) {
+    RequireInput(f, file, at);
+    return PeekByte(f, file, at) < 0;
+}
+
+void FileWriteAt(TextFile& f, const char* s, size_t n, const char* file, int at) {
+    if (f.Fd < 0 || !f.ForOutput) RuntimeErrorAt(105, file, at);
+    if (f.Charset == FileCharset::Bytes || f.IsDevice) {
+        WriteAll(f.Fd, s, n, file, at);
+        return;
+    }
+    char out[1024];
+    while (n > 0) {
+        size_t take = n < 255 ? n : 255;
+        WriteAll(f.Fd, out, CodePageToUtf8(s, take, out, sizeof out), file, at);
+        s += take;
+        n -= take;
+    }
+}
+
+void FileWriteLineEndAt(TextFile& f, const char* file, int at) {
+    if (f.CrLf)
+        FileWriteAt(f, "\r\n", 2, file, at);
+    else
+        FileWriteAt(f, "\n", 1, file, at);
+}
+
+void FileCloseAt(TextFile& f, const char* file, int at) {
+    if (f.Fd < 0) return;
+    int fd = f.Fd;
+    bool wrote = f.ForOutput;
+    f.Fd = -1;
+    f.ForInput = f.ForOutput = false;
+    ResetBuffer(f);
+    if (close(fd) != 0 && wrote && errno != EINTR) RuntimeErrorAt(IoErrorFromErrno(errno, true), file, at);
+}
+
+bool FileIsOpen(const TextFile& f) { return f.Fd >= 0; }
+
+void ResolveFileName(const char* name, char* out, size_t cap) {
+    std::snprintf(out, cap, "%s", name);
+    struct stat st;
+    if (lstat(name, &st) == 0) return;
+    const char* slash = std::strrchr(name, '/');
+    char dir[1024];
+    const char* base = name;
+    if (slash) {
+        size_t len = static_cast<size_t>(slash - name);
+        if (len >= sizeof dir) return;
+        std::memcpy(dir, name, len);
+        dir[len] = 0;
+        if (len == 0) std::snprintf(dir, sizeof dir, "/");
+        base = slash + 1;
+    } else {
+        std::snprintf(dir, sizeof dir, ".");
+    }
+    if (*base == 0) return;
+    DIR* d = opendir(dir);
+    if (!d) return;
+    // Several spellings may match; the smallest by byte order wins, the same every time.
+    char best[256] = {};
+    while (dirent* e = readdir(d)) {
+        if (strcasecmp(e->d_name, base) == 0 && (best[0] == 0 || std::strcmp(e->d_name, best) < 0))
+            std::snprintf(best, sizeof best, "%s", e->d_name);
+    }
+    closedir(d);
+    if (best[0] == 0) return;
+    if (slash)
+        std::snprintf(out, cap, "%.*s/%s", static_cast<int>(slash - name), name, best);
+    else
+        std::snprintf(out, cap, "%s", best);
+}
+
+size_t LineToCodePage(const char* in, size_t n, char* out, size_t cap) {
+    const auto* s = reinterpret_cast<const unsigned char*>(in);
+    bool utf8 = true;
+    for (size_t i = 0; i < n;) {
+        uint32_t cp;
+        size_t k = Utf8Decode(s + i, n - i, cp);
+        if (k == 0) {
+            utf8 = false;
+            break;
+        }
+        i += k;
+    }
+    size_t o = 0;
+    for (size_t i = 0; i < n && o < cap;) {
+        if (!utf8) {
+            out[o++] = in[i++];
+            continue;
+        }
+        uint32_t cp;
+        i += Utf8Decode(s + i, n - i, cp);
+        int code = CodePageFromUnicode(cp);
+        out[o++] = code < 0 ? '?' : static_cast<char>(code);
+    }
+    return o;
+}

@@ -1,0 +1,4 @@
+#include "shell/configuration.h"
+
+void ReadConfiguration() {}
+void ConfigFlag(int, char) {}

@@ -1,0 +1,9 @@
+/*
+** ORVANEL.INI: the "[CONFIG]" settings and the "[DATA]" rows that fill the NameTable.
+*/
+#pragma once
+
+void ReadConfiguration();
+// Appends "/" and letter to OptionString when columns column and column + 1 of
+// LineBuffer hold "ON" and the letter is not in OptionString yet.
+void ConfigFlag(int column, char letter);

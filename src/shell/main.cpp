@@ -1,0 +1,55 @@
+#include "shell/main.h"
+
+#include <initializer_list>
+
+#include "navigation/auto_view.h"
+#include "navigation/navigation.h"
+#include "outside/editor.h"
+#include "outside/printing.h"
+#include "platform/backend.h"
+#include "platform/console.h"
+#include "platform/home.h"
+#include "platform/runtime_error.h"
+#include "shell/exit_screen.h"
+#include "shell/startup.h"
+
+namespace {
+
+// Runs the action of every "/" letter in the order given; characters before a "/" and
+// the letters behind none are dropped.
+void RunOptionLoop() {
+    ShortString<20>& options = State.OptionString;
+    do {
+        int p = options.Find('/') + 1;  // 1-based, 0 when there is none
+        State.LastKey = (p > 0 && p < options.Length) ? options[static_cast<size_t>(p)] : ' ';
+        switch (State.LastKey) {
+        case 'A': RunAutoView(); break;
+        case 'D': RunPlanner(); break;
+        case 'P': PrintSchedule(); break;
+        case 'S': RunSetup(); break;
+        case 'X': EditFile("PIM"); break;
+        default: break;
+        }
+        options.Delete(0, static_cast<size_t>(p) + 1);
+    } while (!options.Empty());
+}
+
+}  // namespace
+
+int OrvanelMain(int argc, char** argv) {
+    HomeSetProgramPath(argc > 0 ? argv[0] : "");
+    BackendStart();
+    ConsoleInit();
+    PrinterOpen(State.PrinterFile);
+    StartUp(argc, argv);
+    RunOptionLoop();
+
+    State.ExitRequested = 0;
+    State.OptionString = argc > 1 ? argv[1] : "";
+    UpperCaseString(State.OptionString);
+    for (char c : {'?', 'A', 'H', 'Q'})
+        if (State.OptionString.Contains(c)) State.ExitRequested = 1;
+    if (!State.ExitRequested) RunMainMenu();
+    ShowExitScreen();
+    ProgramHalt(0);
+}

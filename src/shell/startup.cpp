@@ -1,0 +1,54 @@
+#include "shell/startup.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "calendar/calendar.h"
+#include "content/content_file.h"
+#include "platform/backend.h"
+#include "platform/home.h"
+#include "platform/runtime_error.h"
+#include "shell/configuration.h"
+#include "shell/splash.h"
+
+namespace {
+
+// The first parameter "tp" works in the test directory instead of home.
+void ChangeToProgramDirectory(int argc, char** argv) {
+    const char* dir;
+    if (argc > 1 && std::strcmp(argv[1], "tp") == 0) {
+        dir = std::getenv("ORVANEL_TESTDIR");
+        if (!dir) dir = "";
+    } else {
+        dir = HomeDirectory();
+    }
+    if (*dir == 0) RuntimeError(3);
+    if (chdir(dir) != 0) RuntimeError(errno == ENOENT ? 3 : IoErrorFromErrno(errno, false));
+}
+
+}  // namespace
+
+void StartUp(int argc, char** argv) {
+    ChangeToProgramDirectory(argc, argv);
+    FileAssign(State.ContentFile, "ORVANEL.DAT", FileCharset::Bytes);
+    State.NameTable[33] = EndMarker;
+
+    State.OptionString.Clear();
+    for (int i = 1; i < argc; ++i) State.OptionString.Append(argv[i]);
+    UpperCaseString(State.OptionString);
+
+    State.Background = (BackendMonochrome() || State.OptionString.Contains('B')) ? 0 : 1;
+    ReadSystemDate();
+    ComputeDayOfYear();
+
+    if (State.OptionString.Contains('?') || State.OptionString.Contains('H') || State.OptionString.Contains('Q'))
+        return;
+
+    ComputeDateTexts();
+    ShowSplash();
+    ReadConfiguration();
+    OpenContentFile();
+}

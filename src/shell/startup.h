@@ -1,0 +1,16 @@
+/*
+** Start-up: the program's directory, the options, the colour scheme, the system date
+** and the day of the year; then, unless "?", "H" or "Q" stands in the parameters, the
+** splash, the configuration and the content database opened at today.
+*/
+#pragma once
+
+#include "state/program_state.h"
+
+void StartUp(int argc, char** argv);
+// Turns "a" to "z" into capitals; every other character stays.
+template <size_t N>
+void UpperCaseString(ShortString<N>& s) {
+    for (size_t i = 0; i < s.Length; ++i)
+        if (s.Text[i] >= 'a' && s.Text[i] <= 'z') s.Text[i] = static_cast<char>(s.Text[i] - 'a' + 'A');
+}
