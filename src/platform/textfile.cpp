@@ -25,12 +25,22 @@ void ResetBuffer(TextFile& f) {
     f.AtEnd = false;
 }
 
+// A missing directory in the path is "path not found", not "file not found".
+bool ParentExists(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    if (!slash || slash == path) return true;
+    char dir[1024];
+    std::snprintf(dir, sizeof dir, "%.*s", static_cast<int>(slash - path), path);
+    struct stat st;
+    return stat(dir, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 int OpenWith(TextFile& f, int flags, bool input) {
     FileCloseAt(f, __FILE__, __LINE__);
     char path[sizeof f.Name];
     ResolveFileName(f.Name, path, sizeof path);
     int fd = open(path, flags | O_CLOEXEC, 0644);
-    if (fd < 0) return IoErrorFromErrno(errno, !input);
+    if (fd < 0) return errno == ENOENT && !ParentExists(path) ? 3 : IoErrorFromErrno(errno, !input);
     struct stat st;
     if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         close(fd);

@@ -11,6 +11,7 @@
 #include "platform/home.h"
 #include "platform/runtime_error.h"
 #include "shell/exit_screen.h"
+#include "shell/options.h"
 #include "shell/startup.h"
 
 namespace {
@@ -20,8 +21,7 @@ namespace {
 void RunOptionLoop() {
     ShortString<20>& options = State.OptionString;
     do {
-        int p = options.Find('/') + 1;  // 1-based, 0 when there is none
-        State.LastKey = (p > 0 && p < options.Length) ? options[static_cast<size_t>(p)] : ' ';
+        State.LastKey = TakeNextOption(options);
         switch (State.LastKey) {
         case 'A': RunAutoView(); break;
         case 'D': RunPlanner(); break;
@@ -30,7 +30,6 @@ void RunOptionLoop() {
         case 'X': EditFile("PIM"); break;
         default: break;
         }
-        options.Delete(0, static_cast<size_t>(p) + 1);
     } while (!options.Empty());
 }
 
