@@ -1,8 +1,93 @@
+/*
+** The search compares the stored lines directly: a stored line holds, at each place but
+** the last, the sum of a plain character and the next, so wherever the text occurs the
+** line holds the scrambled text without its last character. That scan is fast but
+** admits false hits (any text whose characters differ alternately by +d and -d has the
+** same sums), and a one-character text leaves nothing to scan for. So every candidate is
+** confirmed on the unscrambled line, and the scan goes on when the text is not there.
+*/
 #include "content/search.h"
 
+#include <cstring>
+
+#include "content/content_file.h"
+#include "content/scramble.h"
+#include "navigation/navigation.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "screen/screen.h"
 #include "state/program_state.h"
+
+namespace {
+
+constexpr size_t MaxTyped = 126;
+
+bool Holds(const Line& line, const char* text, size_t n) {
+    return n == 0 || (n <= line.Length && memmem(line.Text, line.Length, text, n) != nullptr);
+}
+
+// Reads on from the current line; true at a line that really holds the typed text,
+// which is then in LineBuffer, unscrambled.
+bool ScanToNextHit(const Line& typed, const Line& pattern) {
+    TextFile& f = State.ContentFile;
+    while (!FileEof(f)) {
+        FileReadLine(f, State.LineBuffer);
+        if (!Holds(State.LineBuffer, pattern.Text, pattern.Length)) continue;
+        Line plain = State.LineBuffer;
+        DecodeLine(plain);
+        if (Holds(plain, typed.Text, typed.Length)) {
+            State.LineBuffer = plain;
+            return true;
+        }
+    }
+    return false;
+}
+
+void WriteClipboard() {
+    TextFile& f = State.WorkFile;
+    FileAssign(f, "CLIP.TXT", FileCharset::Utf8);
+    FileRewriteChecked(f);
+    FileWrite(f, State.LineBuffer.Text, State.LineBuffer.Length);
+    FileWriteLineEnd(f);
+    FileClose(f);
+}
+
+}  // namespace
 
 void SearchContent() {
     State.ExitRequested = State.ScreenMode != ModeMainMenu;
     State.ScreenMode = ModeSearch;
+    ConsoleClrScr();
+    ConsoleGotoXY(3, 1);
+    ShowCursor();
+    ConsoleWrite("Note: Search is case sensitive   Enter a blank line to cancel");
+    ConsoleWriteLn();
+    ConsoleWrite("  Enter text to find: ");
+    KeyboardReadLine(State.SearchText, MaxTyped);
+    if (State.SearchText.Empty()) {
+        HideCursor();
+        return;
+    }
+
+    const Line typed = State.SearchText;
+    EncodeLine(State.SearchText);
+    State.SearchText.Delete(State.SearchText.Length - 1u, 1);
+
+    FileCheck(FileResetLocked(State.ContentFile), __FILE__, __LINE__);
+    for (;;) {
+        if (!ScanToNextHit(typed, State.SearchText)) {
+            State.LineBuffer = "   ** Not Found **";
+            DrawMenuTile(1);
+            Delay(2000);
+            break;
+        }
+        DrawMenuTile(1);
+        ConsoleGotoXY(3, 2);
+        ConsoleWrite("Pasted to Clipboard - Find Again? ");
+        WriteClipboard();
+        char answer = KeyboardRead();
+        if (FileEof(State.ContentFile) || (answer != 'Y' && answer != 'y')) break;
+    }
+    RewindContentFile();
+    HideCursor();
 }
