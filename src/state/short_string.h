@@ -19,6 +19,7 @@ struct ShortString {
 
     ShortString() = default;
     ShortString(const char* s) { Assign(s); }  // NOLINT: a literal stores like the original
+    ShortString(const ShortString& s) { Assign(s.Text, s.Length); }
     template <size_t M>
     ShortString(const ShortString<M>& s) { Assign(s.Text, s.Length); }  // NOLINT
 
