@@ -1,17 +1,56 @@
+/*
+** The title screen with the day's motto. Mottos.Dat holds one motto a line; the day
+** picks one in rotation. The reading restarts at the file's first line each time it
+** reaches the last one, so lines 1 to L - 1 of a file of L lines follow each other in a
+** circle and the last line is never shown (the one line of a file of one line is).
+*/
 #include "shell/splash.h"
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/textfile.h"
 #include "screen/screen.h"
 #include "state/program_state.h"
+
+namespace {
+
+constexpr int MottoOffset = 28;  // day 1 reads 29 lines
+constexpr unsigned SplashMilliseconds = 3000;
+
+// Leaves the day's motto in LineBuffer and Mottos.Dat open (or the motto empty when the
+// file cannot be opened: the splash then shows its heading alone).
+void ReadMotto() {
+    State.LineBuffer.Clear();
+    FileAssign(State.WorkFile, "Mottos.Dat", FileCharset::Utf8);
+    if (FileReset(State.WorkFile) != 0) return;
+    for (int i = 0; i < State.DayOfYear + MottoOffset; ++i) {
+        FileReadLine(State.WorkFile, State.LineBuffer);
+        if (FileEof(State.WorkFile)) {
+            if (FileReset(State.WorkFile) != 0) {
+                State.LineBuffer.Clear();
+                return;
+            }
+            FileReadLine(State.WorkFile, State.LineBuffer);
+        }
+    }
+}
+
+}  // namespace
 
 void ShowSplash() {
     DrawTitleScreen();
     SetContentWindow();
     ConsoleClrScr();
     HideCursor();
-    // The motto rotation arrives with the motto file's reader.
+    ReadMotto();
     ConsoleGotoXY(34, 10);
     ConsoleWrite("Daily Motto:");
-    Delay(3000);
+    // Centred; a motto as wide as the window or wider starts at its first column and
+    // continues on the rows below.
+    int column = 40 - State.LineBuffer.Length / 2;
+    ConsoleGotoXY(column < 1 ? 1 : column, 14);
+    ConsoleWriteString(State.LineBuffer);
+    FileClose(State.WorkFile);
+    // Keys typed meanwhile stay waiting for the screens that follow.
+    Delay(SplashMilliseconds);
 }

@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "calendar/calendar.h"
+#include "content/personal_data.h"
+#include "platform/console.h"
+#include "state/program_state.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Box 0's text window of a group screen: columns 5 to 38, rows 4 to 12.
+constexpr int BoxLeft = 5, BoxTop = 4, BoxRight = 38, BoxBottom = 12;
+constexpr int BoxWidth = BoxRight - BoxLeft + 1, BoxHeight = BoxBottom - BoxTop + 1;
+
+// Runs each test in a fresh directory, with the box window current and its title
+// written as the group screen leaves it: title on row 1, the body from row 3.
+class DataBox : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_ = fs::current_path();
+        char tmpl[] = "/tmp/orvanel-data-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        fs::current_path(dir_);
+        State = ProgramState{};
+        State.Month = State.Day = 1;
+        ComputeDayOfYear();  // the month table
+        State.DayOfWeek = 1;  // the system's weekday; the reminders must not follow it
+    }
+    void TearDown() override {
+        fs::current_path(old_);
+        fs::remove_all(dir_);
+    }
+
+    static void Write(const char* name, const std::string& text) { std::ofstream(name, std::ios::binary) << text; }
+
+    // Views a day as the dispatcher leaves it after PgUp or PgDn.
+    static void View(int year, int day) {
+        State.Year = static_cast<uint16_t>(year);
+        State.DayOfYear = static_cast<int16_t>(day);
+        ComputeDateTexts();
+    }
+
+    static void OpenBox(const char* title) {
+        ConsoleInit();
+        ConsoleWindow(BoxLeft, BoxTop, BoxRight, BoxBottom);
+        ConsoleWrite(title);
+        ConsoleGotoXY(1, 3);
+    }
+
+    // Row r (1-based) of the box window.
+    static std::string Row(int r) {
+        std::string s;
+        for (int x = BoxLeft; x <= BoxRight; ++x) s += static_cast<char>(Console.Cells[BoxTop + r - 2][x - 1].Char);
+        return s;
+    }
+
+    // The body rows from row 3 on, joined, with the trailing blanks cut.
+    static std::string Body() {
+        std::string s;
+        for (int r = 3; r <= BoxHeight; ++r) s += Row(r);
+        s.erase(s.find_last_not_of(' ') + 1);
+        return s;
+    }
+
+    fs::path old_, dir_;
+};
+
+// What box 0 shows for one line of Dates.Txt on one viewed day ("" when not due).
+struct ReminderCase {
+    const char* what;
+    std::string line;
+    int year, day;
+    std::string shown;
+};
+
+void PrintTo(const ReminderCase& c, std::ostream* os) { *os << c.what << " (day " << c.day << ")"; }
+
+class DueReminder : public DataBox, public ::testing::WithParamInterface<ReminderCase> {};
+
+TEST_P(DueReminder, ShowsTheLineOnlyWhenDue) {
+    const ReminderCase& c = GetParam();
+    Write("Dates.Txt", c.line + "\r\n");
+    View(c.year, c.day);
+    OpenBox("Dates.Txt");
+    ShowDueReminders();
+    EXPECT_EQ(Body(), c.shown) << c.what << " on day " << c.day << " of " << c.year;
+    EXPECT_EQ(Row(1).substr(0, 9), "Dates.Txt");
+}
+
+const std::string Xmas = "12/25 Christmas";
+const std::string Long200 = [] {
+    std::string s;
+    for (int i = 0; s.size() < 200; ++i) s += static_cast<char>('a' + i % 26);
+    return s;
+}();
+
+// 2025 begins on a Wednesday; 2026 on a Thursday; 2024 is a leap year, whose 1 March
+// (day 60 in the program's year) is a Friday, two weekdays after 28 February.
+INSTANTIATE_TEST_SUITE_P(
+    Table, DueReminder,
+    ::testing::Values(
+        ReminderCase{"the day itself", Xmas, 2025, 359, Xmas},
+        ReminderCase{"ten days ahead", Xmas, 2025, 349, Xmas},
+        ReminderCase{"between the notice and the day", Xmas, 2025, 350, ""},
+        ReminderCase{"between the notice and the day", Xmas, 2025, 358, ""},
+        ReminderCase{"the day after", Xmas, 2025, 360, ""},
+        ReminderCase{"eleven days ahead", Xmas, 2025, 348, ""},
+        ReminderCase{"29 February is 1 March", "02/29 leap", 2025, 60, "02/29 leap"},
+        ReminderCase{"29 February is not 28 February", "02/29 leap", 2025, 59, ""},
+        ReminderCase{"30 February counts on", "02/30 on", 2025, 61, "02/30 on"},
+        ReminderCase{"day 0 is the month before's last", "03/00 end", 2025, 59, "03/00 end"},
+        ReminderCase{"day 0 of January is 31 December", "01/00 eve", 2025, 365, "01/00 eve"},
+        ReminderCase{"a day past December is in January", "12/32 next", 2026, 1, "12/32 next"},
+        ReminderCase{"and its notice comes in December", "12/32 next", 2025, 356, "12/32 next"},
+        ReminderCase{"the notice crosses the year end", "01/04 Epiphany", 2025, 359, "01/04 Epiphany"},
+        ReminderCase{"an early January date on its day", "01/04 Epiphany", 2026, 4, "01/04 Epiphany"},
+        ReminderCase{"no notice eleven days ahead", "01/04 Epiphany", 2025, 358, ""},
+        ReminderCase{"a one-digit month", "1/15 x", 2025, 15, ""},
+        ReminderCase{"month 0", "00/10 x", 2025, 10, ""},
+        ReminderCase{"month 13 is not January", "13/01 x", 2026, 1, ""},
+        ReminderCase{"month 99", "99/01 x", 2025, 1, ""},
+        ReminderCase{"a blank before the day's digit", "01/ 5 x", 2025, 5, "01/ 5 x"},
+        ReminderCase{"a hexadecimal day", "12/$F x", 2025, 349, "12/$F x"},
+        ReminderCase{"a date line is shown whole", "05/01\tfirst of May", 2025, 121, "05/01\tfirst of May"},
+        ReminderCase{"monthly", "M 05\trent", 2025, 36, "rent"},
+        ReminderCase{"monthly, another day", "M 05\trent", 2025, 37, ""},
+        ReminderCase{"lower case", "m 05\trent", 2025, 5, "rent"},
+        ReminderCase{"twice a month, the first", "B 03\tpay", 2025, 34, "pay"},
+        ReminderCase{"twice a month, 15 days on", "b 03\tpay", 2025, 49, "pay"},
+        ReminderCase{"yearly", "A 03\tspring", 2025, 60, "spring"},
+        ReminderCase{"yearly, the 2nd", "A 03\tspring", 2025, 61, ""},
+        ReminderCase{"n 00 is 1", "A 00\tnew year", 2025, 1, "new year"},
+        ReminderCase{"no number is 1", "A\tnew year", 2025, 1, "new year"},
+        ReminderCase{"no number, B on the 16th", "B", 2025, 16, "B"},
+        ReminderCase{"n 00 weekly is Sunday", "W 00\tsunday", 2025, 5, "sunday"},
+        ReminderCase{"and not Monday", "W 00\tsunday", 2025, 6, ""},
+        ReminderCase{"weekly on the viewed day", "W 04\twednesday", 2025, 1, "wednesday"},
+        ReminderCase{"a week later", "w 04\twednesday", 2025, 8, "wednesday"},
+        ReminderCase{"the next day", "W 04\twednesday", 2025, 2, ""},
+        ReminderCase{"the year's last day", "W 04\twednesday", 2025, 365, "wednesday"},
+        ReminderCase{"paged across the year end", "W 05\tthursday", 2025, 366, "thursday"},
+        ReminderCase{"paged back across the year end", "W 04\twednesday", 2026, 0, "wednesday"},
+        ReminderCase{"leap year, 28 February", "W 04\twednesday", 2024, 59, "wednesday"},
+        ReminderCase{"leap year, 1 March", "W 06\tfriday", 2024, 60, "friday"},
+        ReminderCase{"weekly n 8", "W 08\tnever", 2025, 4, ""},
+        ReminderCase{"a negative number", "M -1\tnever", 2025, 1, ""},
+        ReminderCase{"a digit and a tab read 0, so n is 1", "M 5\tfirst", 2025, 1, "first"},
+        ReminderCase{"\"<\" never falls due", "< 01\tx", 2025, 1, ""},
+        ReminderCase{"\"[\" never falls due", "[ 01\tx", 2025, 1, ""},
+        ReminderCase{"\"_\" never falls due", "_ 01\tx", 2025, 1, ""},
+        ReminderCase{"a blank first", " M 01\tx", 2025, 1, ""},
+        ReminderCase{"\"#\" first", "#M 01\tx", 2025, 1, ""},
+        ReminderCase{"\":\" first", ":M 01\tx", 2025, 1, ""},
+        ReminderCase{"\";\" first", ";01/01 x", 2025, 1, ""},
+        ReminderCase{"past \"z\"", "{M 01\tx", 2025, 1, ""},
+        ReminderCase{"no tab: the line from its start", "M 01 all of it", 2025, 1, "M 01 all of it"},
+        ReminderCase{"no tab: 150 characters", "M 01 " + Long200, 2025, 1, ("M 01 " + Long200).substr(0, 150)},
+        ReminderCase{"150 characters after the tab", "M 01\t" + Long200, 2025, 1, Long200.substr(0, 150)},
+        ReminderCase{"the first tab starts the text", "M 01\tone\ttwo", 2025, 1, "one\ttwo"}));
+
+// The months whose first day brings Q and S lines, for n from 1 to 30.
+TEST_F(DataBox, QuarterlyAndHalfYearlyEveryThirdAndSixthMonthFromN) {
+    const int starts[13] = {0, 1, 32, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
+    for (int n = 1; n <= 30; ++n) {
+        char q[16], s[16];
+        std::snprintf(q, sizeof q, "Q %02d\tq", n);
+        std::snprintf(s, sizeof s, "S %02d\ts", n);
+        Write("Dates.Txt", std::string(q) + "\n" + s + "\n");
+        for (int m = 1; m <= 12; ++m) {
+            for (int offset : {0, 1}) {
+                View(2025, starts[m] + offset);
+                OpenBox("Dates.Txt");
+                ShowDueReminders();
+                std::string expect;
+                if (offset == 0 && (m - n) % 3 == 0) expect += "q";
+                if (offset == 0 && (m - n) % 6 == 0) expect += expect.empty() ? "s" : std::string(BoxWidth - 1, ' ') + "s";
+                EXPECT_EQ(Body(), expect) << "n " << n << ", month " << m << ", day " << offset + 1;
+            }
+        }
+    }
+}
+
+TEST_F(DataBox, DueLinesInFileOrderOthersSkipped) {
+    Write("Dates.Txt",
+          "# my reminders\n"
+          "\n"
+          "03/11 ten days' notice\n"
+          "M 01\tmonthly\n"
+          "03/02 not today\n"
+          "03/01 today\r\n"
+          "S 09\thalf-yearly\n"
+          "W 07\tsaturday, 1 March 2025\n");
+    View(2025, 60);
+    OpenBox("Dates.Txt");
+    ShowDueReminders();
+    auto pad = [](const std::string& s) { return s + std::string(BoxWidth - s.size(), ' '); };
+    EXPECT_EQ(Row(3), pad("03/11 ten days' notice"));
+    EXPECT_EQ(Row(4), pad("monthly"));
+    EXPECT_EQ(Row(5), pad("03/01 today"));
+    EXPECT_EQ(Row(6), pad("half-yearly"));
+    EXPECT_EQ(Row(7), pad("saturday, 1 March 2025"));
+    EXPECT_EQ(ConsoleWhereY(), 8);
+}
+
+TEST_F(DataBox, MissingOrUnopenableFileLeavesTheTitleOnly) {
+    View(2025, 1);
+    for (bool directory : {false, true}) {
+        if (directory) fs::create_directory("dates.txt");
+        OpenBox("Dates.Txt");
+        ShowDueReminders();
+        EXPECT_EQ(Body(), "");
+        EXPECT_EQ(ConsoleWhereY(), 3);
+        EXPECT_EQ(ConsoleWhereX(), 1);
+        OpenBox("Diary.Txt");
+        ListTextFile("Diary.Txt");
+        EXPECT_EQ(Body(), "");
+        EXPECT_EQ(ConsoleWhereY(), 3);
+    }
+}
+
+TEST_F(DataBox, FileNamesMatchWithoutRegardToCase) {
+    Write("DATES.TXT", "M 01\tfound\n");
+    Write("todo.txt", "a task\n");
+    View(2025, 1);
+    OpenBox("Dates.Txt");
+    ShowDueReminders();
+    EXPECT_EQ(Body(), "found");
+    OpenBox("ToDo.Txt");
+    ListTextFile("ToDo.Txt");
+    EXPECT_EQ(Body(), "a task");
+}
+
+TEST_F(DataBox, EmptyListGivesOneEmptyRow) {
+    Write("Calls.Txt", "");
+    OpenBox("Calls.Txt");
+    ListTextFile("Calls.Txt");
+    EXPECT_EQ(Body(), "");
+    EXPECT_EQ(ConsoleWhereY(), 4);
+    EXPECT_EQ(ConsoleWhereX(), 1);
+}
+
+TEST_F(DataBox, ListShowsLinesAsTheyAreInUtf8) {
+    // A line wider than the box continues on the next row, not word-wrapped; UTF-8 is
+    // shown in code page 437; a line that is not UTF-8 is taken as code page 437 bytes.
+    std::string wide = "call the garage about the brakes and the tyres";
+    Write("Diary.Txt", wide + "\n" + "caf\xc3\xa9\n" + "caf\x82\n");
+    OpenBox("Diary.Txt");
+    ListTextFile("Diary.Txt");
+    EXPECT_EQ(Row(3), wide.substr(0, BoxWidth));
+    EXPECT_EQ(Row(4).substr(0, wide.size() - BoxWidth + 1), wide.substr(BoxWidth) + " ");
+    EXPECT_EQ(Row(5).substr(0, 5), "caf\x82 ");
+    EXPECT_EQ(Row(6).substr(0, 5), "caf\x82 ");
+    EXPECT_EQ(ConsoleWhereY(), 7);
+}
+
+TEST_F(DataBox, LongListScrollsTheTitleAway) {
+    std::string text;
+    for (int i = 1; i <= 12; ++i) text += "entry " + std::to_string(i) + "\n";
+    Write("ToDo.Txt", text);
+    OpenBox("ToDo.Txt");
+    ListTextFile("ToDo.Txt");
+    // Twelve lines from row 3 end on row 14 with the cursor on row 15: six rows scrolled.
+    for (int r = 1; r <= 8; ++r) EXPECT_EQ(Row(r).substr(0, 9), ("entry " + std::to_string(r + 4) + "  ").substr(0, 9)) << r;
+    EXPECT_EQ(Row(9), std::string(BoxWidth, ' '));
+    // Nothing outside the box's window moved.
+    EXPECT_EQ(Console.Cells[BoxTop - 2][BoxLeft - 1].Char, ' ');
+    EXPECT_EQ(Console.Cells[BoxTop - 1][BoxLeft - 2].Char, ' ');
+}
+
+}  // namespace
