@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Enter in a group view does nothing.
         RunCase{"Enter Enter Enter Esc", 1, 1, 2},
         // The search entered from a group view ends the chain by itself.
-        RunCase{"Enter F3", 1, 1, 2},
+        RunCase{"Enter F3 Enter", 1, 1, 2},
         // Printing from help: ModePrinted and Selection 0, Left no longer redraws, and
         // PgDn opens the group of Selection for the next day.
         RunCase{"F1 F4 Left PgDn Esc", 5, 2, 27},
