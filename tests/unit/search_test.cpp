@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "content/scramble.h"
+#include "content/search.h"
+#include "platform/backend.h"
+#include "platform/console.h"
+#include "platform/script_backend.h"
+#include "state/program_state.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void PushKeys(const std::string& keys) {
+    std::string copy = keys;
+    char program[] = "unit", option[] = "--keys";
+    char* argv[] = {program, option, copy.data(), nullptr};
+    ScriptParseArguments(3, argv);
+}
+
+class Search : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_ = fs::current_path();
+        char tmpl[] = "/tmp/orvanel-search-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        fs::current_path(dir_);
+        ConsoleInit();
+        ConsoleWindow(2, 2, 79, 24);
+        State.ScreenMode = ModeMainMenu;
+        State.ExitRequested = 0;
+        State.DayOfYear = 1;
+        FileAssign(State.ContentFile, "ORVANEL.DAT", FileCharset::Bytes);
+    }
+    void TearDown() override {
+        FileClose(State.ContentFile);
+        // Every test reads all the keys it pushed.
+        EXPECT_EQ(BackendReadKey(), KeyEndOfInput);
+        fs::current_path(old_);
+        fs::remove_all(dir_);
+    }
+    static void Database(const std::vector<std::string>& lines) {
+        std::ofstream out("ORVANEL.DAT", std::ios::binary);
+        for (std::string line : lines) {
+            EncodeBytes(line.data(), line.size());
+            out << line << "\r\n";
+        }
+    }
+    static std::string Clip() {
+        std::ifstream in("CLIP.TXT", std::ios::binary);
+        if (!in) return "(none)";
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static std::string Found() { return std::string(State.LineBuffer.Text, State.LineBuffer.Length); }
+
+    fs::path old_, dir_;
+};
+
+TEST_F(Search, FindsATextOnlyInTheLastLine) {
+    Database({"first line", "second line", "the needle at last"});
+    PushKeys("\"needle\" Enter \"n\"");
+    SearchContent();
+    EXPECT_EQ(Found(), "the needle at last");
+    EXPECT_EQ(Clip(), "the needle at last\n");
+    EXPECT_EQ(State.ScreenMode, ModeSearch);
+    EXPECT_EQ(State.ExitRequested, 0);
+    EXPECT_FALSE(Console.CursorVisible);
+}
+
+TEST_F(Search, SameSumsAreNoHit) {
+    // "bad" and "abc" give the same pairwise sums; a text of two characters finds
+    // every pair with its sum in the stored bytes.
+    Database({"xxabcxx", "ca", "ba"});
+    PushKeys("\"bad\" Enter");
+    SearchContent();
+    EXPECT_EQ(Found(), "   ** Not Found **");
+    PushKeys("\"ab\" Enter \"n\"");
+    SearchContent();
+    EXPECT_EQ(Found(), "xxabcxx");
+    PushKeys("\"ab\" Enter \"y\"");
+    SearchContent();
+    EXPECT_EQ(Clip(), "xxabcxx\n");  // "ba" has the same sum but is not "ab"
+    EXPECT_EQ(Found(), "   ** Not Found **");
+}
+
+TEST_F(Search, FindsOneCharacter) {
+    Database({"no", "none", "a quiz"});
+    PushKeys("\"q\" Enter \"n\"");
+    SearchContent();
+    EXPECT_EQ(Found(), "a quiz");
+}
+
+TEST_F(Search, FindAgainGoesOnAndTheClipboardKeepsTheLastHit) {
+    Database({"cat one", "dog", "cat two", "cat three"});
+    PushKeys("\"cat\" Enter \"yYn\"");
+    SearchContent();
+    EXPECT_EQ(Clip(), "cat three\n");
+    // After a hit in the last line, Y ends the search like any other key.
+    PushKeys("\"three\" Enter \"y\"");
+    SearchContent();
+    EXPECT_EQ(Found(), "cat three");
+}
+
+TEST_F(Search, IsCaseSensitive) {
+    Database({"Cat", "cat"});
+    PushKeys("\"cat\" Enter \"n\"");
+    SearchContent();
+    EXPECT_EQ(Found(), "cat");
+}
+
+TEST_F(Search, AnEmptyLineCancelsWithoutTouchingAnything) {
+    Database({"a line"});
+    State.LinesConsumed = 7;
+    uint32_t opens = State.ContentFile.Opens;
+    PushKeys("Enter");
+    SearchContent();
+    EXPECT_EQ(Clip(), "(none)");
+    EXPECT_EQ(State.LinesConsumed, 7);
+    EXPECT_EQ(State.ContentFile.Opens, opens);
+    // From another screen the search returns to the main menu even when cancelled.
+    State.ScreenMode = ModeGroupView;
+    PushKeys("Enter");
+    SearchContent();
+    EXPECT_EQ(State.ExitRequested, 1);
+}
+
+TEST_F(Search, LeavesTheReaderRewound) {
+    Database({"one", "two"});
+    State.LinesConsumed = 1;
+    PushKeys("\"two\" Enter \"n\"");
+    SearchContent();
+    EXPECT_EQ(State.LinesConsumed, 0);
+    EXPECT_TRUE(FileIsOpen(State.ContentFile));
+    ShortString<255> line;
+    FileReadLine(State.ContentFile, line);
+    DecodeLine(line);
+    EXPECT_STREQ(line.Text, "one");
+}
+
+}  // namespace
