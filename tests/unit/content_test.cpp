@@ -182,7 +182,10 @@ TEST_F(ContentFileTest, AMissingFileFailsAtTheFirstRead) {
 
 // The fixture database holds all 7,300 lines, each naming its own place.
 TEST_F(ContentFileTest, TheLastLineOfTheYearIsLine7300) {
-    FileAssign(State.ContentFile, ORVANEL_BIN "/../tests/fixture-home/ORVANEL.DAT", FileCharset::Bytes);
+    // A copy: the file is locked while open, and other tests read it at the same time.
+    fs::path copy = fs::path(dir_) / "ORVANEL.DAT";
+    fs::copy_file(ORVANEL_BIN "/../tests/fixture-home/ORVANEL.DAT", copy);
+    FileAssign(State.ContentFile, copy.c_str(), FileCharset::Bytes);
     State.DayOfYear = 365;
     OpenContentFile();
     FetchContentLine(4, 3);
