@@ -111,6 +111,13 @@ bool PlainToCodePage(const std::string& plain, std::string& out, std::string& wh
 }
 
 bool StoreText(const std::string& text, std::string& stored, std::string& why) {
+    // A carriage return inside a text would end its line when read, and could not be
+    // given back as one text a line.
+    size_t cr = text.find('\r');
+    if (cr != std::string::npos) {
+        why = "character " + std::to_string(cr + 1) + " is a carriage return";
+        return false;
+    }
     if (text.size() > MaxText) {
         why = std::to_string(text.size()) + " characters, more than " + std::to_string(MaxText);
         return false;
@@ -259,7 +266,8 @@ int RunCheck(int argc, char** argv) {
         if (bad != std::string::npos) {
             auto b = static_cast<unsigned char>(stored[bad]);
             report(i + 1, "stored byte " + Code(b) + " at character " + std::to_string(bad + 1) + " reads as " +
-                              (b == 26 ? "the end of the file" : "a line end") + ", which moves every later text");
+                              (b == 26 ? "the end of the file: no later text is read"
+                                       : "a line end, which moves every later text"));
         }
         // The box sees the text as the program reads it: cut, then unscrambled.
         std::string text = stored.substr(0, MaxText);
