@@ -7,7 +7,7 @@ namespace {
 
 constexpr const char* GroupNames[6] = {"Jokes", "Business", "Language", "Culture", "Wisdom", "Data"};
 
-// The row slot of the last "[DATA]" row: the first row slot past the ninth row stops it.
+// Rows go on while the next row slot is at most this: nine rows, the ninth in slot 41.
 constexpr int LastRowSlot = 44;
 // Names stand from column 9 on; the label before them is not read.
 constexpr int FirstNameColumn = 9;
