@@ -1,5 +1,44 @@
 #include "content/content_file.h"
 
-void OpenContentFile() {}
-void FetchContentLine(int, int) {}
-void RewindContentFile() {}
+#include "content/scramble.h"
+#include "platform/console.h"
+#include "platform/runtime_error.h"
+#include "state/program_state.h"
+
+namespace {
+
+// The sharing error: another process holds the lock of ORVANEL.DAT.
+constexpr int FileInUse = 162;
+
+void SkipContentLines(int count) {
+    for (int i = 0; i < count; ++i) FileSkipLine(State.ContentFile);
+}
+
+}  // namespace
+
+void OpenContentFile() {
+    // Only the lock held elsewhere has an answer here; a missing file shows at the
+    // first read, which reports that the file is not open for input.
+    if (FileResetLocked(State.ContentFile) == FileInUse) {
+        ConsoleClrScr();
+        ConsoleWrite("Oops! ORVANEL.DAT is already in use. Try again.");
+        ConsoleWriteLn();
+        ProgramHalt(0);
+    }
+    State.LinesConsumed = static_cast<uint16_t>((State.DayOfYear - 1) * 20);
+    SkipContentLines(State.LinesConsumed);
+}
+
+void FetchContentLine(int group, int box) {
+    int target = ContentLineNumber(State.DayOfYear, group, box);
+    if (target <= State.LinesConsumed) RewindContentFile();
+    SkipContentLines(target - (State.LinesConsumed + 1));
+    FileReadLine(State.ContentFile, State.LineBuffer);
+    State.LinesConsumed = static_cast<uint16_t>(target);
+    DecodeLine(State.LineBuffer);
+}
+
+void RewindContentFile() {
+    FileCheck(FileResetLocked(State.ContentFile), __FILE__, __LINE__);
+    State.LinesConsumed = 0;
+}

@@ -1,12 +1,54 @@
 #include "content/group_box.h"
 
+#include "content/content_file.h"
+#include "content/personal_data.h"
+#include "platform/console.h"
+#include "screen/screen.h"
+
 namespace {
 
 constexpr int BoxWidth = 34;
+constexpr int DataGroup = 5;
+
+// The Data group's boxes show these files, and their names stand as the titles.
+constexpr const char* DataFiles[4] = {"Dates.Txt", "Diary.Txt", "ToDo.Txt", "Calls.Txt"};
+
+// Shown under the text of the box titled "Entrepreneur": where that text came from.
+constexpr const char* EntrepreneurCredit = "From collections on this machine";
 
 }  // namespace
 
-void DrawGroupBox(uint8_t) {}
+void DrawGroupBox(uint8_t box) {
+    int co = (box & 1) ? 37 : 0;
+    int ro = 11 * (box / 2);
+    ConsoleWindow(co + 4, ro + 3, co + 43, ro + 14);
+    DrawFrame(1, 1, 36, 11);
+    ConsoleWindow(co + 5, ro + 4, co + 38, ro + 12);
+
+    if (State.Selection == DataGroup) {
+        ConsoleWrite(DataFiles[box & 3]);
+        ConsoleWriteChar('\n');
+        ConsoleWriteLn();
+        if (box == 0)
+            ShowDueReminders();
+        else
+            ListTextFile(DataFiles[box & 3]);
+    } else {
+        State.WorkString = State.NameTable[State.GroupBase + box];
+        ConsoleWriteString(State.WorkString);
+        ConsoleWriteChar('\n');
+        ConsoleWriteLn();
+        FetchContentLine(State.Selection, box);
+        WrapLine(State.LineBuffer);
+        ConsoleWriteString(State.LineBuffer);
+        ConsoleWriteLn();
+        if (State.WorkString.Equals("Entrepreneur")) {
+            ConsoleWriteChar('\n');
+            ConsoleWrite(EntrepreneurCredit);
+        }
+    }
+    SetContentWindow();
+}
 
 void WrapLine(Line& text) {
     int p = BoxWidth;  // 1-based: the last column of the current row

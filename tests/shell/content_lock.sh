@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# ORVANEL.DAT held by another process at start-up: the program says so on the cleared
+# content window and ends with exit code 0, without its closing screen.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")/.." && pwd)
+command -v flock >/dev/null || exit 77
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/home"
+cp -a "$build/tests/fixture-home/." "$here/fixtures/home/." "$work/home/"
+export ORVANEL_HOME="$work/home" ORVANEL_PRINTER="$work/home/PRINTER.TXT" TZ=UTC
+unset NO_COLOR ORVANEL_TESTDIR
+
+set +e
+flock -n "$work/home/ORVANEL.DAT" "$build/bin/orvanel-script" --date 2024-01-05 >"$work/out" 2>"$work/err"
+code=$?
+set -e
+fail() { echo "$*"; cat "$work/out" "$work/err"; exit 1; }
+[ "$code" = 0 ] || fail "exit code $code, expected 0"
+[ ! -s "$work/err" ] || fail "unexpected output on standard error"
+# Screen row 2 is the first row of the content window, from column 2 on.
+row2=$(sed -n 2p "$work/out")
+[ "${row2:1:47}" = "Oops! ORVANEL.DAT is already in use. Try again." ] || fail "row 2 is '$row2'"
+# The rest of the content window was cleared, and the closing screen never came.
+[ "$(sed -n '3,24p' "$work/out" | cut -c2-79 | tr -d ' ')" = "" ] || fail "the content window was not cleared"
+! grep -q "Last " "$work/out" || fail "the closing screen was shown"
+
+# Once the lock is gone the same start-up runs on.
+set +e
+"$build/bin/orvanel-script" --date 2024-01-05 >"$work/out" 2>"$work/err"
+code=$?
+set -e
+[ "$code" = 0 ] || fail "without the lock: exit code $code"
+! grep -q "Oops!" "$work/out" || fail "without the lock: the message was shown"

@@ -1,0 +1,287 @@
+#include "orvanel-dat/dat_tool.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "content/group_box.h"
+#include "content/scramble.h"
+#include "platform/codepage.h"
+
+namespace {
+
+constexpr size_t MaxText = 255;
+constexpr size_t DatabaseLines = 7300;
+constexpr int BoxColumns = 34;
+// Rows a text may take in its box: title, empty row and seven rows of text fill the
+// nine rows; a longer text scrolls its own beginning out of the box.
+constexpr int MaxTextRows = 7;
+
+bool ReadWholeFile(const char* path, std::string& data) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "orvanel-dat: cannot read %s: %s\n", path, std::strerror(errno));
+        return false;
+    }
+    std::ostringstream all;
+    all << in.rdbuf();
+    if (in.bad()) {
+        std::fprintf(stderr, "orvanel-dat: cannot read %s\n", path);
+        return false;
+    }
+    data = all.str();
+    return true;
+}
+
+// Plain text: split at LF, a CR before it dropped; a last line without LF counts.
+std::vector<std::string> SplitPlainLines(const std::string& data) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < data.size()) {
+        size_t end = data.find('\n', start);
+        if (end == std::string::npos) end = data.size();
+        std::string line = data.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string Code(unsigned char c) {
+    char s[8];
+    std::snprintf(s, sizeof s, "%u", c);
+    return s;
+}
+
+std::string ToUtf8(const std::string& text) {
+    std::string out(text.size() * 4, '\0');
+    out.resize(CodePageToUtf8(text.data(), text.size(), out.data(), out.size()));
+    return out;
+}
+
+// The rows of the box a decoded text takes once laid out, counting the row that a full
+// last row moves the cursor on to.
+int BoxRows(const std::string& text) {
+    Line line;
+    line.Assign(text.data(), text.size());
+    WrapLine(line);
+    return line.Length == 0 ? 0 : line.Length / BoxColumns + 1;
+}
+
+}  // namespace
+
+bool PlainToCodePage(const std::string& plain, std::string& out, std::string& why) {
+    const auto* s = reinterpret_cast<const unsigned char*>(plain.data());
+    size_t n = plain.size();
+    bool utf8 = true;
+    for (size_t i = 0; i < n && utf8;) {
+        uint32_t cp;
+        size_t k = Utf8Decode(s + i, n - i, cp);
+        if (k == 0) utf8 = false;
+        i += k;
+    }
+    if (!utf8) {
+        out = plain;  // taken as code page 437 bytes
+        return true;
+    }
+    out.clear();
+    size_t column = 0;
+    for (size_t i = 0; i < n;) {
+        uint32_t cp;
+        i += Utf8Decode(s + i, n - i, cp);
+        ++column;
+        int code = CodePageFromUnicode(cp);
+        if (code < 0) {
+            char msg[96];
+            std::snprintf(msg, sizeof msg, "character %zu (U+%04X) has no code page 437 form", column,
+                          static_cast<unsigned>(cp));
+            why = msg;
+            return false;
+        }
+        out.push_back(static_cast<char>(code));
+    }
+    return true;
+}
+
+bool StoreText(const std::string& text, std::string& stored, std::string& why) {
+    // A carriage return inside a text would end its line when read, and could not be
+    // given back as one text a line.
+    size_t cr = text.find('\r');
+    if (cr != std::string::npos) {
+        why = "character " + std::to_string(cr + 1) + " is a carriage return";
+        return false;
+    }
+    if (text.size() > MaxText) {
+        why = std::to_string(text.size()) + " characters, more than " + std::to_string(MaxText);
+        return false;
+    }
+    stored = text;
+    EncodeBytes(stored.data(), stored.size());
+    for (size_t i = 0; i < stored.size(); ++i) {
+        auto b = static_cast<unsigned char>(stored[i]);
+        if (b != 10 && b != 13 && b != 26) continue;
+        const char* reads = b == 26 ? "an end of file" : "a line end";
+        if (i + 1 < stored.size())
+            why = "characters " + std::to_string(i + 1) + " and " + std::to_string(i + 2) +
+                  " sum to the stored byte " + Code(b) + ", which reads as " + reads + "; change one of them";
+        else
+            why = "the last character is the control code " + Code(b) + ", which reads as " + reads;
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> SplitStoredLines(const std::string& data) {
+    if (data.find("\r\n") == std::string::npos) return SplitPlainLines(data);
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < data.size()) {
+        size_t end = data.find("\r\n", start);
+        if (end == std::string::npos) end = data.size();
+        lines.push_back(data.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& data, std::string& why) {
+    std::string dir = ".";
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos) dir = slash == 0 ? "/" : path.substr(0, slash);
+    std::string tmp = dir + "/.orvanel-dat-XXXXXX";
+    int fd = mkstemp(tmp.data());
+    if (fd < 0) {
+        why = "cannot create a file in " + dir + ": " + std::strerror(errno);
+        return false;
+    }
+    mode_t mask = umask(0);
+    umask(mask);
+    bool ok = fchmod(fd, 0666 & ~mask) == 0;
+    for (size_t done = 0; ok && done < data.size();) {
+        ssize_t w = write(fd, data.data() + done, data.size() - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) ok = false;
+        else done += static_cast<size_t>(w);
+    }
+    if (ok) ok = fsync(fd) == 0;
+    int err = errno;
+    if (close(fd) != 0 && ok) ok = false, err = errno;
+    if (ok && rename(tmp.c_str(), path.c_str()) != 0) ok = false, err = errno;
+    if (!ok) {
+        unlink(tmp.c_str());
+        why = "cannot write " + path + ": " + std::strerror(err);
+    }
+    return ok;
+}
+
+int RunEncode(int argc, char** argv) {
+    if (argc != 3) return 2;
+    std::string data;
+    if (!ReadWholeFile(argv[1], data)) return 1;
+    // A byte order mark is no part of the first text.
+    if (data.compare(0, 3, "\xEF\xBB\xBF") == 0) data.erase(0, 3);
+    std::vector<std::string> lines = SplitPlainLines(data);
+    std::string out;
+    int refused = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string text, stored, why;
+        if (!PlainToCodePage(lines[i], text, why) || !StoreText(text, stored, why)) {
+            std::fprintf(stderr, "%s:%zu: %s\n", argv[1], i + 1, why.c_str());
+            ++refused;
+            continue;
+        }
+        out += stored;
+        out += "\r\n";
+    }
+    if (refused) {
+        std::fprintf(stderr, "orvanel-dat: %d line%s refused; %s not written\n", refused, refused == 1 ? "" : "s",
+                     argv[2]);
+        return 1;
+    }
+    std::string why;
+    if (!WriteFileAtomically(argv[2], out, why)) {
+        std::fprintf(stderr, "orvanel-dat: %s\n", why.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int RunDecode(int argc, char** argv) {
+    if (argc != 3) return 2;
+    std::string data;
+    if (!ReadWholeFile(argv[1], data)) return 1;
+    std::vector<std::string> lines = SplitStoredLines(data);
+    std::string out;
+    int refused = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string text = lines[i];
+        DecodeBytes(text.data(), text.size());
+        // A line end inside a text cannot be written as one text a line.
+        size_t bad = text.find_first_of("\r\n");
+        if (bad != std::string::npos) {
+            std::fprintf(stderr, "%s:%zu: the text holds the control code %u at character %zu\n", argv[1], i + 1,
+                         static_cast<unsigned char>(text[bad]), bad + 1);
+            ++refused;
+            continue;
+        }
+        out += ToUtf8(text);
+        out += '\n';
+    }
+    if (refused) {
+        std::fprintf(stderr, "orvanel-dat: %d line%s refused; %s not written\n", refused, refused == 1 ? "" : "s",
+                     argv[2]);
+        return 1;
+    }
+    std::string why;
+    if (!WriteFileAtomically(argv[2], out, why)) {
+        std::fprintf(stderr, "orvanel-dat: %s\n", why.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int RunCheck(int argc, char** argv) {
+    if (argc != 2) return 2;
+    std::string data;
+    if (!ReadWholeFile(argv[1], data)) return 1;
+    std::vector<std::string> lines = SplitStoredLines(data);
+    int problems = 0;
+    auto report = [&](size_t line, const std::string& what) {
+        std::printf("%s:%zu: %s\n", argv[1], line, what.c_str());
+        ++problems;
+    };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& stored = lines[i];
+        if (stored.size() > MaxText)
+            report(i + 1, std::to_string(stored.size()) + " characters; the program reads only the first " +
+                              std::to_string(MaxText));
+        size_t bad = stored.find_first_of(std::string("\r\n\x1a", 3));
+        if (bad != std::string::npos) {
+            auto b = static_cast<unsigned char>(stored[bad]);
+            report(i + 1, "stored byte " + Code(b) + " at character " + std::to_string(bad + 1) + " reads as " +
+                              (b == 26 ? "the end of the file: no later text is read"
+                                       : "a line end, which moves every later text"));
+        }
+        // The box sees the text as the program reads it: cut, then unscrambled.
+        std::string text = stored.substr(0, MaxText);
+        DecodeBytes(text.data(), text.size());
+        int rows = BoxRows(text);
+        if (rows > MaxTextRows)
+            report(i + 1, "takes " + std::to_string(rows) + " rows of its box, more than " +
+                              std::to_string(MaxTextRows) + ": its first row may scroll out of sight");
+    }
+    std::printf("%s: %zu lines", argv[1], lines.size());
+    if (lines.size() < DatabaseLines)
+        std::printf(" (a full database holds %zu; the boxes of the missing ones stay empty)", DatabaseLines);
+    else if (lines.size() > DatabaseLines)
+        std::printf(" (a full database holds %zu; the lines after it are never shown)", DatabaseLines);
+    std::printf(", %d problem%s\n", problems, problems == 1 ? "" : "s");
+    return problems ? 1 : 0;
+}
