@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <pthread.h>
 
 #include <cstdlib>
@@ -6,6 +9,7 @@
 #include <string>
 
 #include "calendar/calendar.h"
+#include "content/content_file.h"
 #include "navigation/navigation.h"
 #include "platform/backend.h"
 #include "platform/console.h"
@@ -25,7 +29,24 @@ void PushKeys(const std::string& keys) {
 }
 
 // The main menu on January 1, 1994, with the group names of the shipped configuration.
+// The group views read the fixture database: a copy in a directory of the tests' own,
+// so no other test process holds its lock.
+void UseFixtureDatabase() {
+    static bool done = false;
+    if (!done) {
+        char tmpl[] = "/tmp/orvanel-nav-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        std::filesystem::copy_file(ORVANEL_BIN "/../tests/fixture-home/ORVANEL.DAT", std::string(tmpl) + "/ORVANEL.DAT");
+        std::filesystem::current_path(tmpl);
+        std::atexit([] { std::filesystem::remove_all(std::filesystem::current_path()); });
+        done = true;
+    }
+    FileAssign(State.ContentFile, "ORVANEL.DAT", FileCharset::Bytes);
+    RewindContentFile();
+}
+
 void StartOnNewYear() {
+    UseFixtureDatabase();
     ConsoleInit();
     State.ScreenMode = ModeMainMenu;
     State.ExitRequested = 0;

@@ -29,6 +29,8 @@ protected:
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
         fs::current_path(dir_);
+        FileClose(State.ContentFile);  // a fresh record must not leak an open, locked file
+        FileClose(State.WorkFile);
         State = ProgramState{};
         State.Month = State.Day = 1;
         ComputeDayOfYear();  // the month table

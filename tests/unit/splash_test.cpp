@@ -31,6 +31,8 @@ protected:
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
         fs::current_path(dir_);
+        FileClose(State.ContentFile);  // a fresh record must not leak an open, locked file
+        FileClose(State.WorkFile);
         State = ProgramState{};
         State.Year = 2025, State.Month = 1, State.Day = 1;
         ComputeDayOfYear();
