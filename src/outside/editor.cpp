@@ -49,6 +49,7 @@ constexpr PickerRow PlannerList[PickerRowCount - 1] = {
 
 // The picker's frame (window coordinates of the content window) and its two windows
 // (screen coordinates).
+constexpr int HeadingLeft = 33, HeadingTop = 5;
 constexpr uint8_t FrameLeft = 31, FrameTop = 4, FrameRight = 46, FrameBottom = 16;
 constexpr int ListLeft = 33, ListTop = 8, ListRight = 46, ListBottom = 20;
 constexpr int PromptLeft = 22, PromptTop = 19, PromptRight = 60, PromptBottom = 22;
@@ -83,7 +84,7 @@ void PromptForName(Name& fileName) {
 // picker ends without one. Ends with LastKey Enter, Esc or F10's scan code.
 void RunPicker(Name& fileName) {
     ConsoleClrScr();
-    ConsoleGotoXY(33, 5);
+    ConsoleGotoXY(HeadingLeft, HeadingTop);
     ConsoleWrite("Edit");
     DrawFrame(FrameLeft, FrameTop, FrameRight, FrameBottom);
     ConsoleWindow(ListLeft, ListTop, ListRight, ListBottom);
