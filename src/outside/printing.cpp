@@ -1,8 +1,52 @@
+/*
+** Printing has no page layout of its own: it prints what stands on the screen. F4
+** prints the screen once (and, from the help screen, the order form after it); option
+** /P, which leaves "P" in LastKey, prints the six group screens of the day, each page
+** followed by three empty lines, and a key ends that run after the page being printed.
+*/
 #include "outside/printing.h"
 
+#include "content/group_box.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/printer.h"
+#include "screen/screen.h"
 #include "state/program_state.h"
 
+namespace {
+
+constexpr int GroupCount = 6;
+constexpr const char* OrderForm = "reorder.frm";
+constexpr const char PageEnd[] = "\r\n\r\n\r\n";  // three empty lines after each page
+
+// Prints the day's groups in order; true when all six were printed, false when a key
+// ended the run (its first code is then in LastKey).
+bool PrintDailySchedule() {
+    for (int g = 0; g < GroupCount; ++g) {
+        State.Selection = static_cast<int16_t>(g);
+        SetContentWindow();
+        ConsoleClrScr();
+        State.GroupBase = static_cast<uint8_t>(g * 5 + 2);
+        for (uint8_t box = 0; box < 4; ++box) DrawGroupBox(box);
+        PrinterPrintScreen(State.PrinterFile);
+        PrinterWrite(State.PrinterFile, PageEnd, sizeof PageEnd - 1);
+        if (KeyboardPressed()) {
+            State.LastKey = KeyboardRead();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void PrintSchedule() {
+    if (State.LastKey == 'P') {
+        if (!PrintDailySchedule()) return;
+    } else {
+        PrinterPrintScreen(State.PrinterFile);
+    }
+    if (State.ScreenMode == ModeHelp) PrinterCopyFile(State.PrinterFile, OrderForm);
     State.ScreenMode = ModePrinted;
     State.Selection = 0;
 }

@@ -20,3 +20,13 @@ void PrinterWriteAt(Printer& p, const char* s, size_t n, const char* file, int l
 // Writes the bytes as they are (a form file copied to the printer).
 void PrinterWriteRawAt(Printer& p, const char* s, size_t n, const char* file, int line);
 #define PrinterWriteRaw(p, s, n) PrinterWriteRawAt((p), (s), (n), __FILE__, __LINE__)
+
+// The print-screen service: the 25 rows of the screen as it stands, trailing blanks cut,
+// each ended by CR LF; a file gets the screen's glyphs in UTF-8, a device code page 437
+// bytes. A failure to write goes to the run-time error report.
+void PrinterPrintScreenAt(Printer& p, const char* file, int line);
+#define PrinterPrintScreen(p) PrinterPrintScreenAt((p), __FILE__, __LINE__)
+// Copies the named file's bytes to the printer unchanged; a file that cannot be opened
+// or read is not reported (nothing more is sent), a printer that cannot be written is.
+void PrinterCopyFileAt(Printer& p, const char* name, const char* file, int line);
+#define PrinterCopyFile(p, name) PrinterCopyFileAt((p), (name), __FILE__, __LINE__)
