@@ -32,14 +32,19 @@ void PushKeys(const std::string& keys) {
 // The group views read the fixture database: a copy in a directory of the tests' own,
 // so no other test process holds its lock.
 void UseFixtureDatabase() {
-    static bool done = false;
-    if (!done) {
+    static std::string dir;
+    if (dir.empty()) {
         char tmpl[] = "/tmp/orvanel-nav-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
-        std::filesystem::copy_file(ORVANEL_BIN "/../tests/fixture-home/ORVANEL.DAT", std::string(tmpl) + "/ORVANEL.DAT");
-        std::filesystem::current_path(tmpl);
-        std::atexit([] { std::filesystem::remove_all(std::filesystem::current_path()); });
-        done = true;
+        dir = tmpl;
+        std::filesystem::copy_file(ORVANEL_BIN "/../tests/fixture-home/ORVANEL.DAT", dir + "/ORVANEL.DAT");
+        std::atexit([] { std::filesystem::remove_all(dir); });
+    }
+    // Other tests may have moved elsewhere or reset the state record in between.
+    std::filesystem::current_path(dir);
+    if (State.PrinterFile.Fd < 0) {
+        setenv("ORVANEL_PRINTER", (dir + "/PRINTER.TXT").c_str(), 1);  // F4 prints here
+        PrinterOpen(State.PrinterFile);
     }
     FileAssign(State.ContentFile, "ORVANEL.DAT", FileCharset::Bytes);
     RewindContentFile();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "calendar/calendar.h"
+#include "content/content_file.h"
 #include "platform/backend.h"
 #include "platform/codepage.h"
 #include "platform/console.h"
@@ -168,7 +169,14 @@ protected:
         dir_ = tmpl;
         ASSERT_EQ(getcwd(oldDir_, sizeof oldDir_), oldDir_);
         ASSERT_EQ(chdir(dir_.c_str()), 0);
+        FileClose(State.ContentFile);  // a fresh record must not leak an open, locked file
+        FileClose(State.WorkFile);
         State = ProgramState{};
+        // The boxes of the views and pages read a copy of the fixture database.
+        std::ifstream db(ORVANEL_BIN "/../tests/fixture-home/ORVANEL.DAT", std::ios::binary);
+        std::ofstream(Path("ORVANEL.DAT"), std::ios::binary) << db.rdbuf();
+        FileAssign(State.ContentFile, "ORVANEL.DAT", FileCharset::Bytes);
+        RewindContentFile();
         ConsoleInit();
         SetDate("1998-03-09");
         ReadSystemDate();
@@ -180,6 +188,7 @@ protected:
         DrainKeys();
     }
     void TearDown() override {
+        FileClose(State.ContentFile);
         if (State.PrinterFile.Fd >= 0) close(State.PrinterFile.Fd);
         State.PrinterFile = Printer{};
         ASSERT_EQ(chdir(oldDir_), 0);
