@@ -23,7 +23,8 @@ enum class WaitKind : uint8_t { ForKey, ForLine, Pause };
 void BackendStart();
 // The next key, waiting for one; KeyEndOfInput when the keyboard has no more input.
 int BackendReadKey();
-// True when a read would not wait: a key is there, or the input has ended.
+// True when a key is there. When the input has ended no key is waiting, though a read
+// gives KeyEndOfInput at once.
 bool BackendKeyWaiting();
 // The program is about to wait; a backend shows the screen now.
 void BackendWaiting(WaitKind kind, unsigned ms);

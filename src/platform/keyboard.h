@@ -2,7 +2,8 @@
 ** The keyboard as the program sees it: a blocking read of one character, where an
 ** extended key gives a zero and then its scan code; a test for a waiting key; and line
 ** input with echo. When the keyboard has no more input, every read gives Esc and a line
-** input ends as after Enter, so every screen unwinds.
+** input ends as after Enter, so every screen unwinds; the test for a waiting key then
+** says no, so a show or a print run that only tests goes on to its end.
 */
 #pragma once
 

@@ -189,7 +189,9 @@ int BackendReadKey() {
     return Keys[NextKey++].Code;
 }
 
-bool BackendKeyWaiting() { return NextKey == KeyCount || Keys[NextKey].Time <= Now; }
+// When the keys have run out, a read gives Esc but no key is waiting: a show or a print
+// run that only tests for a key goes on to its end.
+bool BackendKeyWaiting() { return NextKey < KeyCount && Keys[NextKey].Time <= Now; }
 
 void BackendWaiting(WaitKind kind, unsigned ms) {
     if (!PrintScreens) return;
