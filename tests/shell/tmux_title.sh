@@ -29,7 +29,7 @@ cat >"$work/run.sh" <<RUN
 #!/bin/sh
 unset ORVANEL_TESTDIR
 trap : INT
-"$build/bin/orvanel" "\$@" 2>"$work/stderr"
+sh -c 'echo \$\$ >"$work/pid"; exec "$build/bin/orvanel" "\$@"' orvanel "\$@" 2>"$work/stderr"
 echo \$? >"$work/exit.tmp"
 stty -a >"$work/stty"
 mv "$work/exit.tmp" "$work/exit"
@@ -38,10 +38,11 @@ RUN
 chmod +x "$work/run.sh"
 start() {
   tmux -L "$sock" kill-session -t run 2>/dev/null
-  rm -f "$work/exit" "$work/stderr" "$work/stty"
+  rm -f "$work/exit" "$work/stderr" "$work/stty" "$work/pid"
   rm -rf "$work/home" && mkdir "$work/home"
-  tmux -L "$sock" -f /dev/null new-session -d -s run -x 80 -y 25 -e TERM=xterm-256color \
-    -e ORVANEL_HOME="$work/home" "$work/run.sh" "$@" ||
+  # tmux gives a pane its own TERM: set ours in the pane's command.
+  tmux -L "$sock" -f /dev/null new-session -d -s run -x 80 -y 25 \
+    env TERM=xterm-256color ORVANEL_HOME="$work/home" "$work/run.sh" "$@" ||
     fail "tmux does not start"
 }
 ended() { [ -f "$work/exit" ]; }
@@ -79,6 +80,17 @@ tmux -L "$sock" send-keys -t run C-c
 wait_for ended || fail "Ctrl+C does not end the program"
 [ "$(cat "$work/exit")" = 130 ] || fail "Ctrl+C: exit code $(cat "$work/exit")"
 check_restored "Ctrl+C"
+
+# Ended by a signal from outside: the terminal restored all the same. (Under the
+# sanitizers a fault signal gives their report and exit code.)
+for sig in TERM HUP SEGV; do
+  start
+  wait_for title_shown || fail "no title row for SIG$sig"
+  kill -s $sig "$(cat "$work/pid")"
+  wait_for ended || fail "SIG$sig does not end the program"
+  [ "$(cat "$work/exit")" != 0 ] || fail "SIG$sig: exit code 0"
+  check_restored "SIG$sig"
+done
 
 # "tp" without ORVANEL_TESTDIR: the run-time error report.
 start tp
