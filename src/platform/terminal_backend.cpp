@@ -268,9 +268,12 @@ void OnStop(int) {
     errno = saved;
 }
 
+// Continued after any stop (a SIGSTOP too): whatever the shell did to the terminal
+// meanwhile, raw mode again and a full repaint.
 void OnContinue(int) {
     int saved = errno;
     if (FullScreen && !HandedOver) {
+        if (Taken && InputIsTerminal) tcsetattr(InFd, TCSANOW, &Raw);
         TakeTerminal();
         RepaintWanted = 1;
         Wake();
