@@ -1,0 +1,222 @@
+#include "platform/terminal_output.h"
+
+#include "platform/codepage.h"
+
+namespace {
+
+// The PC orders its colours blue, green, red from bit 0; ANSI orders them red, green,
+// blue: bits 0 and 2 change places.
+constexpr int AnsiColour(int pc) { return (pc & 2) | ((pc & 1) << 2) | ((pc & 4) >> 2); }
+
+constexpr int Foreground(uint8_t attr) { return attr & 0x0F; }
+constexpr int BackgroundOf(uint8_t attr) { return (attr >> 4) & 0x07; }
+
+// Without colours: a light background is reverse video (the frame rows); on it dark
+// grey, the black scheme's highlight, is underlined as well, and white, the picker's
+// marks, bold. White or a bright colour other than the normal yellow on black is bold.
+constexpr bool MonoReverse(uint8_t attr) { return BackgroundOf(attr) != 0; }
+constexpr bool MonoUnderline(uint8_t attr) { return Foreground(attr) == 8 && BackgroundOf(attr) != 0; }
+constexpr bool MonoBold(uint8_t attr) {
+    return Foreground(attr) == 15 || (Foreground(attr) >= 9 && Foreground(attr) <= 13);
+}
+
+struct Writer {
+    char* Out;
+    size_t N;
+    void Put(char c) { Out[N++] = c; }
+    void Put(const char* s) {
+        while (*s) Out[N++] = *s++;
+    }
+    void Number(int v) {
+        char digits[12];
+        int k = 0;
+        do {
+            digits[k++] = static_cast<char>('0' + v % 10);
+            v /= 10;
+        } while (v > 0);
+        while (k > 0) Out[N++] = digits[--k];
+    }
+    void Glyph(uint8_t code) { N += Utf8Encode(CodePageGlyph(code), Out + N); }
+    void MoveTo(int column, int row) {
+        Put("\x1b[");
+        Number(row);
+        Put(';');
+        Number(column);
+        Put('H');
+    }
+};
+
+bool IsBlank(uint8_t c) { return c == ' ' || c == 0 || c == 255; }
+
+bool SameCell(ScreenCell a, ScreenCell b) { return a.Char == b.Char && a.Attr == b.Attr; }
+
+// Sets attr, writing only what changes where the state in force is known.
+void SetStyle(Writer& w, int& style, uint8_t attr, ColourKind kind) {
+    int wanted = StyleOf(attr, kind);
+    if (style == wanted) return;
+    if (kind == ColourKind::Sixteen && style >= 0) {
+        uint8_t old = static_cast<uint8_t>(style);
+        bool fg = Foreground(old) != Foreground(attr), bg = BackgroundOf(old) != BackgroundOf(attr);
+        w.Put("\x1b[");
+        if (fg) {
+            int f = Foreground(attr);
+            w.Number((f < 8 ? 30 : 90) + AnsiColour(f & 7));
+        }
+        if (fg && bg) w.Put(';');
+        if (bg) w.Number(40 + AnsiColour(BackgroundOf(attr)));
+        w.Put('m');
+    } else {
+        w.N += StyleSequence(attr, kind, w.Out + w.N);
+    }
+    style = wanted;
+}
+
+}  // namespace
+
+int StyleOf(uint8_t attr, ColourKind kind) {
+    if (kind != ColourKind::None) return attr & 0x7F;
+    return (MonoReverse(attr) ? 1 : 0) | (MonoUnderline(attr) ? 2 : 0) | (MonoBold(attr) ? 4 : 0);
+}
+
+size_t StyleSequence(uint8_t attr, ColourKind kind, char* out) {
+    Writer w{out, 0};
+    w.Put("\x1b[0");
+    int f = Foreground(attr), b = BackgroundOf(attr);
+    switch (kind) {
+    case ColourKind::Sixteen:
+        w.Put(';');
+        w.Number((f < 8 ? 30 : 90) + AnsiColour(f & 7));
+        w.Put(';');
+        w.Number(40 + AnsiColour(b));
+        break;
+    case ColourKind::Eight:
+        if (f >= 8) w.Put(";1");
+        w.Put(';');
+        w.Number(30 + AnsiColour(f & 7));
+        w.Put(';');
+        w.Number(40 + AnsiColour(b));
+        break;
+    case ColourKind::None:
+        if (MonoBold(attr)) w.Put(";1");
+        if (MonoUnderline(attr)) w.Put(";4");
+        if (MonoReverse(attr)) w.Put(";7");
+        break;
+    }
+    w.Put('m');
+    return w.N;
+}
+
+void ShownForget(TerminalShown& shown) {
+    shown.Known = false;
+    shown.Column = 0;
+    shown.Row = 0;
+    shown.Style = -1;
+    shown.Cursor = -1;
+}
+
+size_t PresentScreen(TerminalShown& shown, const ConsoleState& console, ColourKind kind, char* out) {
+    Writer w{out, 0};
+    bool full = !shown.Known;
+    if (full) {
+        w.Put("\x1b[0m\x1b[H\x1b[2J");
+        shown.Style = -1;
+        shown.Column = shown.Row = 1;
+    }
+    for (int y = 0; y < ScreenRows; ++y) {
+        for (int x = 0; x < ScreenColumns; ++x) {
+            ScreenCell cell = console.Cells[y][x];
+            if (!full && SameCell(cell, shown.Cells[y][x])) continue;
+            if (shown.Cursor != 0) {
+                w.Put("\x1b[?25l");
+                shown.Cursor = 0;
+            }
+            int column = x + 1, row = y + 1;
+            if (shown.Row == row && shown.Column > 0 && shown.Column < column) {
+                // A short gap on the same row: its cells, already there, are cheaper to
+                // write again than a move, when they need no change of colours.
+                int gap = column - shown.Column;
+                bool rewrite = gap <= 4;
+                for (int k = shown.Column; rewrite && k < column; ++k)
+                    rewrite = StyleOf(shown.Cells[y][k - 1].Attr, kind) == shown.Style;
+                if (rewrite) {
+                    for (int k = shown.Column; k < column; ++k) w.Glyph(shown.Cells[y][k - 1].Char);
+                } else {
+                    w.Put("\x1b[");
+                    w.Number(gap);
+                    w.Put('C');
+                }
+            } else if (shown.Row != row || shown.Column != column) {
+                w.MoveTo(column, row);
+            }
+            SetStyle(w, shown.Style, cell.Attr, kind);
+            w.Glyph(cell.Char);
+            shown.Cells[y][x] = cell;
+            shown.Row = row;
+            // After the last column the cursor waits at the edge (or wraps): not known.
+            shown.Column = column < ScreenColumns ? column + 1 : 0;
+        }
+    }
+    shown.Known = true;
+    if (console.CursorVisible) {
+        int column = console.CursorX < 1 ? 1 : console.CursorX > ScreenColumns ? ScreenColumns : console.CursorX;
+        int row = console.CursorY < 1 ? 1 : console.CursorY > ScreenRows ? ScreenRows : console.CursorY;
+        if (shown.Column != column || shown.Row != row) {
+            w.MoveTo(column, row);
+            shown.Column = column, shown.Row = row;
+        }
+        if (shown.Cursor != 1) {
+            w.Put("\x1b[?25h");
+            shown.Cursor = 1;
+        }
+    } else if (shown.Cursor != 0) {
+        w.Put("\x1b[?25l");
+        shown.Cursor = 0;
+    }
+    return w.N;
+}
+
+size_t SmallTerminalNotice(TerminalShown& shown, int columns, int rows, char* out) {
+    Writer w{out, 0};
+    w.Put("\x1b[0m\x1b[H\x1b[2J");
+    char text[96];
+    Writer t{text, 0};
+    t.Put("Orvanel needs a terminal of 80 x 25 or more; this one is ");
+    t.Number(columns);
+    t.Put(" x ");
+    t.Number(rows);
+    t.Put('.');
+    for (size_t i = 0; i < t.N && static_cast<int>(i) < columns; ++i) w.Put(text[i]);
+    ShownForget(shown);
+    return w.N;
+}
+
+int LastShownRow(const ScreenCell (&cells)[ScreenRows][ScreenColumns], bool charactersOnly) {
+    for (int y = ScreenRows; y >= 1; --y)
+        for (const ScreenCell& cell : cells[y - 1])
+            if (!IsBlank(cell.Char) || (!charactersOnly && BackgroundOf(cell.Attr) != 0)) return y;
+    return 0;
+}
+
+size_t InlineScreen(const ConsoleState& console, ColourKind kind, char* out) {
+    Writer w{out, 0};
+    bool plain = kind == ColourKind::None;
+    int last = LastShownRow(console.Cells, plain);
+    for (int y = 0; y < last; ++y) {
+        const ScreenCell* row = console.Cells[y];
+        int end = ScreenColumns;
+        if (plain)
+            while (end > 0 && IsBlank(row[end - 1].Char)) --end;
+        int style = -1;
+        for (int x = 0; x < end; ++x) {
+            if (plain && IsBlank(row[x].Char)) {
+                w.Put(' ');
+                continue;
+            }
+            if (!plain) SetStyle(w, style, row[x].Attr, kind);
+            w.Glyph(row[x].Char);
+        }
+        if (!plain) w.Put("\x1b[0m");
+        w.Put('\n');
+    }
+    return w.N;
+}
