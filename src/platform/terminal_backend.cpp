@@ -352,11 +352,14 @@ int BackendReadKey() {
     }
 }
 
+// Once the input has ended no key is waiting (a read still gives KeyEndOfInput at once),
+// so a quick view or a print run started without a keyboard goes on to its end.
 bool BackendKeyWaiting() {
-    if (!InputIsTerminal || InputEnded || Decoder.Count > 0) return true;
+    if (Decoder.Count > 0) return true;
+    if (!InputIsTerminal || InputEnded) return false;
     Present();
     Service(0);
-    return Decoder.Count > 0 || InputEnded;
+    return Decoder.Count > 0;
 }
 
 void BackendWaiting(WaitKind, unsigned) {
