@@ -54,7 +54,7 @@ elseif(TARGET orvanel-dat)
     OUTPUT ${ORVANEL_SHARE}/ORVANEL.DAT ${ORVANEL_SHARE}/Mottos.Dat
     COMMAND orvanel-dat build --sample ${ORVANEL_BUILDER_DIR}/sample --out ${ORVANEL_SHARE}
     DEPENDS orvanel-dat ${ORVANEL_SAMPLE_FILES}
-    COMMENT "Encoding the team's sample texts (the text collections are not installed)"
+    COMMENT "Encoding the team's sample texts"
     VERBATIM)
 endif()
 if(TARGET orvanel-dat)

@@ -354,7 +354,7 @@ std::vector<DatedEntry> ParseCalendar(std::string_view file, CalendarStats& stat
 bool SplitTrailingYear(const std::string& text, std::string& body, std::string& year) {
     static const char* const Eras[] = {" B.C.", " BC", " A.D.", " AD", " BCE", " CE"};
     std::string t = text;
-    while (!t.empty() && (t.back() == ' ' || t.back() == '.')) t.pop_back();
+    while (!t.empty() && t.back() == ' ') t.pop_back();
     std::string era;
     for (const char* e : Eras) {
         size_t n = std::strlen(e);
@@ -364,6 +364,8 @@ bool SplitTrailingYear(const std::string& text, std::string& body, std::string& 
             break;
         }
     }
+    if (era.empty())
+        while (!t.empty() && t.back() == '.') t.pop_back();
     std::string mark;
     if (!t.empty() && t.back() == '?') {
         mark = "?";
