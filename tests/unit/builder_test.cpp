@@ -112,8 +112,10 @@ TEST(BuilderFortunes, EntriesAttributionsAndHeaders) {
         "%\n"
         "Server excuse #12:\n\nthe fan is tired\n%\n"
         "Smith's Law of Queues:\n\t(1) The other queue moves.\n\t(2) Until you join\n\t    it.\n"
-        "%\nBrown's Razor: never shave twice. -- not cut\n%\nNotes: no law here\n");
-    ASSERT_EQ(entries.size(), 7u);  // the empty entry is dropped
+        "%\nBrown's Razor: never shave twice. -- not cut\n%\nNotes: no law here\n"
+        "%\n\"A quotation on one line.\" -- Ann Other, Somewhere\n"
+        "%\nA dash -- then a clause.\n%\nA dash in the text -- Ends A Sentence!\n");
+    ASSERT_EQ(entries.size(), 10u);  // the empty entry is dropped
     EXPECT_EQ(entries[0].Attribution, "Jane Roe");
     EXPECT_EQ(FortuneText(entries[0]), "Body line one line two -- Jane Roe");
     EXPECT_EQ(entries[1].Attribution, "John Doe, Jr.");
@@ -128,6 +130,10 @@ TEST(BuilderFortunes, EntriesAttributionsAndHeaders) {
     ASSERT_TRUE(IsLawEntry(entries[5]));
     EXPECT_EQ(LawTexts(entries[5]), std::vector<std::string>{"Brown's Razor: never shave twice. -- not cut"});
     EXPECT_FALSE(IsLawEntry(entries[6]));
+    EXPECT_EQ(FortuneText(entries[7]), "\"A quotation on one line.\" -- Ann Other");
+    EXPECT_EQ(FortuneBody(entries[7]), "\"A quotation on one line.\"");
+    EXPECT_EQ(entries[8].Attribution, "");
+    EXPECT_EQ(entries[9].Attribution, "");
     EXPECT_FALSE(IsLawEntry(entries[0]));
 }
 

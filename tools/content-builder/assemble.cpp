@@ -36,13 +36,6 @@ bool ReadWhole(const std::string& path, std::string& out) {
     return true;
 }
 
-// Finds a text again in another file or box: its letters and digits, without an
-// attribution (the same saying turns up under different names).
-std::string TextKey(const std::string& text) {
-    size_t dash = text.rfind(" -- ");
-    return DedupKey(dash == std::string::npos || dash == 0 ? text : text.substr(0, dash));
-}
-
 bool ContainsWord(const std::string& text, const std::string& word) {
     std::string t;
     for (char c : text) t.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
@@ -150,7 +143,9 @@ bool Gather(const BoxRule& box, Collections& in, const Filters& filters, uint64_
             std::vector<Candidate>& out, std::string& error, std::string* notice) {
     DropCounts& drops = *filters.Drops;
     std::set<std::string> seen;
-    auto add = [&](std::string text, bool unmappable, int day) {
+    // key_text: the text without its attribution, which finds the same saying again
+    // under another name or in another file.
+    auto add = [&](std::string text, bool unmappable, int day, const std::string& key_text) {
         text = FoldSpace(text);
         if (!filters.Pass(text, unmappable, box.MinLength > 0 ? box.MinLength : filters.Map->MinLength))
             return;
@@ -169,7 +164,7 @@ bool Gather(const BoxRule& box, Collections& in, const Filters& filters, uint64_
         }
         std::string shown = day != 0 ? OwnDayText(box, c) : c.Text;
         if (!Showable(shown, box.MaxRows)) return drops.Add("does not fit its box"), void();
-        c.Key = TextKey(text);
+        c.Key = DedupKey(key_text.empty() ? text : key_text);
         if (!seen.insert(c.Key).second) return drops.Add("repeated"), void();
         c.Order = Fnv64(text, seed);
         out.push_back(std::move(c));
@@ -179,7 +174,7 @@ bool Gather(const BoxRule& box, Collections& in, const Filters& filters, uint64_
             WordNet* wn = in.WordNetData(error);
             if (!wn) return false;
             for (const auto& name : rule.Names)
-                for (const auto& t : WordNetTexts(*wn, name, rule.Options, drops)) add(t.Text, false, 0);
+                for (const auto& t : WordNetTexts(*wn, name, rule.Options, drops)) add(t.Text, false, 0, "");
             if (notice) *notice = wn->Notice;
             continue;
         }
@@ -191,7 +186,7 @@ bool Gather(const BoxRule& box, Collections& in, const Filters& filters, uint64_
                 for (const auto& e : *entries) {
                     bool ok = match.empty();
                     for (const auto& w : match) ok = ok || ContainsWord(e.Text, w);
-                    if (ok) add(e.Text, e.Unmappable, e.DayOfYear);
+                    if (ok) add(e.Text, e.Unmappable, e.DayOfYear, "");
                 }
                 continue;
             }
@@ -200,9 +195,12 @@ bool Gather(const BoxRule& box, Collections& in, const Filters& filters, uint64_
             for (const auto& e : *entries) {
                 if (rule.Kind == "laws") {
                     if (!IsLawEntry(e)) continue;
-                    for (const auto& t : LawTexts(e)) add(t, e.Unmappable, 0);
+                    for (const auto& t : LawTexts(e)) {
+                        std::string tail = e.Attribution.empty() ? "" : " -- " + e.Attribution;
+                        add(t, e.Unmappable, 0, t.substr(0, t.size() - tail.size()));
+                    }
                 } else if (rule.Kind == "excuses") {
-                    add(ExcuseText(e), e.Unmappable, 0);
+                    add(ExcuseText(e), e.Unmappable, 0, "");
                 } else if (rule.Kind == "fortune") {
                     auto opt = [&](const char* k) {
                         auto it = rule.Options.find(k);
@@ -210,7 +208,7 @@ bool Gather(const BoxRule& box, Collections& in, const Filters& filters, uint64_
                     };
                     if (opt("laws") == "no" && IsLawEntry(e)) continue;
                     if (opt("attributed") == "yes" && e.Attribution.empty()) continue;
-                    add(FortuneText(e), e.Unmappable, 0);
+                    add(FortuneText(e), e.Unmappable, 0, FortuneBody(e));
                 }
             }
         }
@@ -226,8 +224,10 @@ void ChooseUndated(std::vector<Candidate>& cands, std::set<std::string>& used, B
     std::sort(cands.begin(), cands.end(), OrderLess);
     for (const auto& c : cands) {
         if (r.Texts.size() == Days) break;
-        if (used.count(c.Key)) continue;
+        std::string whole = "=" + DedupKey(c.Text);
+        if (used.count(c.Key) || used.count(whole)) continue;
         used.insert(c.Key);
+        used.insert(whole);
         r.Texts.push_back(c.Text);
     }
 }
@@ -350,7 +350,7 @@ bool AssembleContent(const BuildOptions& options, BuildResult& result) {
                 if (!filters.Pass(text, e.Unmappable, map.MinLength)) continue;
                 Candidate c;
                 c.Text = text;
-                c.Key = TextKey(body);
+                c.Key = DedupKey(body);
                 c.Order = Fnv64(text, seed);
                 if (used.count(c.Key) || !seen.insert(c.Key).second) continue;
                 mottos.push_back(c);

@@ -112,6 +112,8 @@ struct FortuneEntry {
 };
 // Reads entries separated by lines holding only "%".
 std::vector<FortuneEntry> ParseFortunes(std::string_view file);
+// The entry's body folded into one line, without its attribution.
+std::string FortuneBody(const FortuneEntry& e);
 // The entry as one text: folded body, then " -- " and the attribution when there is one.
 std::string FortuneText(const FortuneEntry& e);
 // "X's Law:" style entries: a first line ending in ':' that names a law, rule or

@@ -98,6 +98,22 @@ std::vector<FortuneEntry> ParseFortunes(std::string_view file) {
             lines.resize(attr);
             while (!lines.empty() && IsBlankLine(lines.back())) lines.pop_back();
         }
+        if (attr == lines.size()) {
+            // An attribution on the body's last line: "... -- Name".
+            std::string& last = lines.back();
+            size_t dash = last.rfind(" -- ");
+            if (dash != std::string::npos && dash > 0) {
+                std::string name = Trim(last.substr(dash + 4));
+                size_t words = static_cast<size_t>(std::count(name.begin(), name.end(), ' ')) + 1;
+                char end = name.empty() ? '.' : name.back();
+                if (!name.empty() && name[0] >= 'A' && name[0] <= 'Z' && words <= 6 &&
+                    name.size() <= 40 && end != '!' && end != '?' && (end != '.' || name.size() > 3) &&
+                    (end != '.' || name.compare(name.size() - 3, 3, "Jr.") == 0)) {
+                    e.Attribution = CutAttribution(name);
+                    last.erase(dash);
+                }
+            }
+        }
         e.Lines = lines;
         entries.push_back(std::move(e));
         lines.clear();
@@ -116,10 +132,14 @@ std::vector<FortuneEntry> ParseFortunes(std::string_view file) {
     return entries;
 }
 
-std::string FortuneText(const FortuneEntry& e) {
+std::string FortuneBody(const FortuneEntry& e) {
     std::string body;
     for (const auto& l : e.Lines) body += l + " ";
-    body = Trim(body);
+    return Trim(body);
+}
+
+std::string FortuneText(const FortuneEntry& e) {
+    std::string body = FortuneBody(e);
     if (!e.Attribution.empty() && !body.empty()) body += " -- " + e.Attribution;
     return body;
 }
