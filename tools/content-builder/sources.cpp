@@ -554,6 +554,13 @@ std::vector<std::string> OptionList(const std::map<std::string, std::string>& op
     return out;
 }
 
+// A definition as a sentence: ended by a full stop unless it has its own.
+std::string Sentence(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    if (!s.empty() && s.back() != '.' && s.back() != '!' && s.back() != '?') s.push_back('.');
+    return s;
+}
+
 long OptionNumber(const std::map<std::string, std::string>& options, const std::string& key,
                   long fallback) {
     auto it = options.find(key);
@@ -733,12 +740,12 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
                     std::vector<std::string> examples;
                     SplitGloss(s->Gloss, def, examples);
                     if (def.empty()) continue;
-                    std::string head = lemma + " (" + PosNames[f] + "): " + def;
+                    std::string head = lemma + " (" + PosNames[f] + "): " + Sentence(def);
                     std::vector<std::string> forms;
                     for (const auto& ex : examples)
                         if (UsesStem(ex, idiom ? lemma.substr(0, lemma.find(' ')) : lemma))
-                            forms.push_back(head + ". Example: \"" + ex + "\"");
-                    if (idiom) forms.push_back(head + ".");
+                            forms.push_back(head + " Example: \"" + ex + "\"");
+                    if (idiom) forms.push_back(head);
                     for (const auto& t : forms) {
                         if (first.empty()) first = t;
                         if (FitsBox(t, 6)) {
@@ -789,8 +796,8 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
                         SplitGloss(s->Gloss, d1, ex);
                         SplitGloss(t->Gloss, d2, ex);
                         if (d1.empty() || d2.empty()) continue;
-                        out.push_back({w1 + " (" + PosNames[f] + "): " + d1 + ". Its opposite, " +
-                                           w2 + ": " + d2 + ".",
+                        out.push_back({w1 + " (" + PosNames[f] + "): " + Sentence(d1) + " Its opposite, " +
+                                           w2 + ": " + Sentence(d2),
                                        w1});
                     }
                 }
