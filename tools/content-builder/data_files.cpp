@@ -137,8 +137,8 @@ bool Blocklist::Blocks(std::string_view text) const {
     auto check = [&]() {
         if (word.empty()) return false;
         bool hit = Words.count(word) != 0;
-        for (const auto& p : Prefixes)
-            if (!hit && word.compare(0, p.size(), p) == 0) hit = true;
+        for (size_t n = 1; n <= word.size() && !hit && !Prefixes.empty(); ++n)
+            hit = std::binary_search(Prefixes.begin(), Prefixes.end(), word.substr(0, n));
         word.clear();
         return hit;
     };

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "content-builder/build_parts.h"
 
@@ -704,10 +705,10 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
 
     if (part == "word" || part == "idiom") {
         const bool idiom = part == "idiom";
-        std::map<std::string, long> senses;  // over every part of speech
+        std::unordered_map<std::string, long> senses;  // over every part of speech
         for (int f = 0; f < 4; ++f)
             for (const auto& e : d.Index[f]) senses[e.Lemma] += static_cast<long>(e.Offsets.size());
-        std::set<std::string> done;
+        std::unordered_set<std::string> done;
         const int files[4] = {0, 1, 2, 3};
         for (int f : files) {
             if (idiom && f == 0) continue;  // idioms: verbs, adjectives and adverbs
