@@ -240,12 +240,13 @@ tl_start() {
   [ -d "$dir/home" ] || tl_home "$dir/home"
   tl_tmux -f /dev/null new-session -d -s "$name" -x 80 -y 25 \
     env TERM="$term" ORVANEL_HOME="$dir/home" ORVANEL_PRINTER="$dir/home/PRINTER.TXT" "${vars[@]}" \
-    "$tl_work/run.sh" "$dir" "${tl_wrapper[@]}" env LD_PRELOAD="$tl_faketime" FAKETIME="@$tl_date 10:00:00" \
+    "${tl_wrapper[@]}" "$tl_work/run.sh" "$dir" env LD_PRELOAD="$tl_faketime" FAKETIME="@$tl_date 10:00:00" \
     FAKETIME_DONT_FAKE_MONOTONIC=1 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
     "$tl_build/bin/orvanel" "$@" ||
     fail "$name: tmux does not start"
   tl_tmux set-option -t "$name" status off >/dev/null
 }
+# A program that the pane runs the pane's shell in (as GNU screen), when set.
 tl_wrapper=()
 
 # tl_screen NAME: the pane in the common form.
