@@ -37,10 +37,10 @@ fail() {
   exit 1
 }
 
-# Polls a condition every 50 ms, for up to 10 seconds (or $tl_polls polls).
+# Polls a condition every 50 ms, for up to 10 seconds.
 tl_wait_for() {
   local i
-  for ((i = 0; i < ${tl_polls:-200}; i++)); do
+  for ((i = 0; i < 200; i++)); do
     "$@" && return 0
     sleep 0.05
   done
@@ -244,7 +244,6 @@ tl_start() {
     FAKETIME_DONT_FAKE_MONOTONIC=1 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
     "$tl_build/bin/orvanel" "$@" ||
     fail "$name: tmux does not start"
-  tl_tmux set-option -t "$name" status off >/dev/null
 }
 # A program that the pane runs the pane's shell in (as GNU screen), when set.
 tl_wrapper=()
@@ -288,7 +287,6 @@ tl_drive() {
   local n
   tl_expect "$1" "$tl_work/$1/step.0" "step 0 (the first key wait)"
   for ((n = 1; n < $2; n++)); do
-    [ -n "${TL_TRACE:-}" ] && echo "$(date +%s.%N) $1 step $n" >&2
     tl_send "$1" $n
     tl_expect "$1" "$tl_work/$1/step.$n" "step $n ($(tr '\n' ' ' <"$tl_work/$1/keys.$n"))"
   done
