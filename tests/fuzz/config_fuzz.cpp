@@ -28,5 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (o[i] == '/' && (o[i + 1] == 'A' || o[i + 1] == 'P'))
             for (size_t j = i + 2; j + 1 < o.Length; ++j) FUZZ_CHECK(!(o[j] == '/' && o[j + 1] == o[i + 1]));
     for (const Name& n : State.NameTable) FUZZ_CHECK(n.Length <= Name::Capacity && n.Text[n.Length] == 0);
+    // A blank ends a name, so no name of a row holds one (the group names are fixed).
+    for (int slot = 2; slot < NameTableSize; ++slot)
+        if (slot % 5 != 1 || slot > 26) FUZZ_CHECK(!State.NameTable[slot].Contains(' '));
     return 0;
 }

@@ -91,12 +91,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (IsAscii(raw[k])) FUZZ_CHECK(utf8[k] == model[k]);
         // A line of no UTF-8 at all, short enough that no cut can have made it so.
         if (raw[k].size() <= 255 && !IsUtf8(raw[k])) FUZZ_CHECK(utf8[k] == model[k]);
-        // A UTF-8 line gives one code-page character for each of its characters.
-        if (raw[k].size() <= 255 && IsUtf8(raw[k])) {
+        // A UTF-8 line gives one code-page character for each of its characters, up to
+        // the string's capacity, however many bytes they took.
+        if (IsUtf8(raw[k])) {
             size_t chars = 0;
             for (char c : raw[k]) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-            FUZZ_CHECK(utf8[k].size() == chars);
+            FUZZ_CHECK(utf8[k].size() == (chars < 255 ? chars : 255));
         }
     }
+
+    // The other reads, mixed as the content reader mixes them: a skip passes one line,
+    // a raw read gives the line's first bytes as stored.
+    FileAssign(State.WorkFile, "input.txt", FileCharset::Utf8);
+    FUZZ_CHECK(FileReset(State.WorkFile) == 0);
+    for (size_t k = 0; k < raw.size(); ++k) {
+        FUZZ_CHECK(!FileEof(State.WorkFile));
+        size_t cap = (k * 7 + size) % 40;
+        switch ((k + size) % 3) {
+        case 0: FileSkipLine(State.WorkFile); break;
+        case 1: {
+            char out[40];
+            size_t n = FileReadRawLine(State.WorkFile, out, cap);
+            FUZZ_CHECK(std::string(out, n) == raw[k].substr(0, cap));
+            break;
+        }
+        default:
+            FileReadLine(State.WorkFile, State.LineBuffer);
+            FUZZ_CHECK(std::string(State.LineBuffer.Text, State.LineBuffer.Length) == utf8[k]);
+        }
+    }
+    FUZZ_CHECK(FileEof(State.WorkFile));
+    FileClose(State.WorkFile);
     return 0;
 }
