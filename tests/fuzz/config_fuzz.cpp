@@ -3,12 +3,13 @@
 #include "fuzz_support.h"
 #include "shell/configuration.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::EnterWorkDir();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::MakeWorkDir(argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::WorkDirScope in;
     static const char* const Typed[4] = {"", "/A", "/P/A", "/D/S/P/A/X/Y/Z/Q/R/T"};
     fuzz::ResetState();
     if (size > 0) {

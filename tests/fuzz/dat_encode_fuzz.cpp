@@ -53,12 +53,13 @@ bool Texts(std::string plain, std::vector<std::string>& texts) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::EnterWorkDir();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::MakeWorkDir(argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::WorkDirScope in;
     fuzz::ResetState();
     std::remove("ORVANEL.DAT");
     std::remove("again.DAT");

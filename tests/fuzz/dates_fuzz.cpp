@@ -24,12 +24,13 @@ int Take16(const uint8_t*& data, size_t& size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::EnterWorkDir();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::MakeWorkDir(argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::WorkDirScope in;
     fuzz::ResetState();
     int year = Take16(data, size);
     int days[3];

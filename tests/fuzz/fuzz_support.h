@@ -7,39 +7,81 @@
 #pragma once
 
 #include <sanitizer/common_interface_defs.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/console.h"
 #include "state/program_state.h"
 
 namespace fuzz {
 
-inline std::filesystem::path& WorkDir() {
-    static std::filesystem::path dir;
-    return dir;
+struct WorkDirs {
+    std::filesystem::path Path;
+    int Work = -1, Home = -1;  // directory descriptors: the private one, the caller's
+};
+
+inline WorkDirs& Dirs() {
+    static WorkDirs dirs;
+    return dirs;
 }
 
-// Makes a directory of its own under TMPDIR and works in it; removed at exit.
-inline void EnterWorkDir() {
+// Makes a directory of its own under TMPDIR (removed at exit) for the inputs' files.
+// libFuzzer's own paths stay relative to where it was started, so a run moves into
+// the directory only for the length of one input (WorkDirScope) and crash inputs are
+// written where libFuzzer was started unless its command line says otherwise.
+inline void MakeWorkDir(int* argc, char*** argv) {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/orvanel-fuzz-XXXXXX";
     if (!mkdtemp(pattern.data())) {
         std::perror("mkdtemp");
         std::abort();
     }
-    WorkDir() = pattern;
-    std::filesystem::current_path(WorkDir());
+    WorkDirs& d = Dirs();
+    d.Path = pattern;
+    d.Work = open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    d.Home = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d.Work < 0 || d.Home < 0) {
+        std::perror("open");
+        std::abort();
+    }
     std::atexit([] {
         std::error_code ec;
-        std::filesystem::current_path("/", ec);
-        std::filesystem::remove_all(WorkDir(), ec);
+        std::filesystem::remove_all(Dirs().Path, ec);
     });
+
+    bool placed = false;
+    for (int i = 1; i < *argc; ++i) {
+        std::string_view a = (*argv)[i];
+        placed = placed || a.rfind("-artifact_prefix=", 0) == 0 || a.rfind("-exact_artifact_path=", 0) == 0;
+    }
+    if (placed) return;
+    static std::string prefix = "-artifact_prefix=" + std::filesystem::current_path().string() + "/";
+    static std::vector<char*> args;
+    args.assign(*argv, *argv + *argc);
+    args.push_back(prefix.data());
+    args.push_back(nullptr);
+    *argv = args.data();
+    ++*argc;
 }
+
+// In the private directory for one input's run.
+struct WorkDirScope {
+    WorkDirScope() {
+        if (fchdir(Dirs().Work) != 0) std::abort();
+    }
+    ~WorkDirScope() {
+        if (fchdir(Dirs().Home) != 0) std::abort();
+    }
+    WorkDirScope(const WorkDirScope&) = delete;
+    WorkDirScope& operator=(const WorkDirScope&) = delete;
+};
 
 // Writes data as the file name in the working directory.
 inline void WriteFile(const char* name, const unsigned char* data, size_t n) {

@@ -72,12 +72,13 @@ bool IsUtf8(const std::string& s) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::EnterWorkDir();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::MakeWorkDir(argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::WorkDirScope in;
     fuzz::ResetState();
     fuzz::WriteFile("input.txt", data, size);
     std::vector<std::string> model = ModelLines(data, size);
