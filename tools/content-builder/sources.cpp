@@ -1,5 +1,6 @@
 // Readers of the installed collections: fortune files, calendar files and WordNet.
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -649,7 +650,15 @@ bool LoadWordNet(const std::string& dir, WordNet& wn, std::string& error) {
             std::replace(lemma.begin(), lemma.end(), '_', ' ');
             size_t last = line.rfind(' ');
             if (last == std::string_view::npos) continue;
-            d.Counts[LowerCopy(lemma)] += std::atol(std::string(line.substr(last + 1)).c_str());
+            long n = std::strtol(std::string(line.substr(last + 1)).c_str(), nullptr, 10);
+            long& total = d.Counts[LowerCopy(lemma)];
+            // A sum past the range of long stops at its end instead of wrapping round.
+            if (n > 0 && total > LONG_MAX - n)
+                total = LONG_MAX;
+            else if (n < 0 && total < LONG_MIN - n)
+                total = LONG_MIN;
+            else
+                total += n;
         }
     }
     return true;
