@@ -3,6 +3,7 @@
 // is what the terminal sends. Without delays the keys must not depend on where the
 // reads were cut: the same bytes fed whole, byte by byte and in the input's pieces give
 // the same keys. DecodeKey alone must keep to its contract on every suffix of the input.
+#include <algorithm>
 #include <vector>
 
 #include "fuzz_support.h"
@@ -89,6 +90,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(Decode(data, size, every, false) == whole);
     FUZZ_CHECK(Decode(data, size, cuts, false) == whole);
     Decode(data, size, cuts, true);
+
+    // Without Esc nothing waits for more bytes but a cut UTF-8 character, and the
+    // decoder must give what DecodeKey gives over the whole input.
+    if (std::find(data, data + size, 27) == data + size) {
+        std::vector<int> direct;
+        for (size_t i = 0; i < size;) {
+            KeyMatch m = DecodeKey(data + i, size - i, true);
+            if (m.Key != KeyNone) direct.push_back(m.Key);
+            i += m.Length;
+        }
+        FUZZ_CHECK(direct == whole);
+    }
 
     for (size_t i = 0; i < size && i < 64; ++i) CheckDecodeKey(data + i, size - i < 40 ? size - i : 40);
     return 0;
