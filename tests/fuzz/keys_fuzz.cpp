@@ -1,8 +1,9 @@
-// The key decoder. The first byte of the input says how to split the rest into reads
-// (a seed for the cut points) and whether the Esc delay passes between reads; the rest
-// is what the terminal sends. Without delays the keys must not depend on where the
-// reads were cut: the same bytes fed whole, byte by byte and in the input's pieces give
-// the same keys. DecodeKey alone must keep to its contract on every suffix of the input.
+// The key decoder. The first byte of the input seeds the points where the rest, what
+// the terminal sends, is cut into reads. Without delays the keys must not depend on
+// where the reads were cut: the same bytes fed whole, byte by byte and in the input's
+// pieces give the same keys. Fed once more with the Esc delay passing after each read
+// that leaves an Esc waiting, only the sanitizers judge. DecodeKey alone must keep to
+// its contract on every suffix of the input.
 #include <algorithm>
 #include <vector>
 
