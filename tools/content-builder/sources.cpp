@@ -1,5 +1,6 @@
 // Readers of the installed collections: fortune files, calendar files and WordNet.
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -596,14 +597,15 @@ bool LoadWordNet(const std::string& dir, WordNet& wn, std::string& error) {
             if (type.empty()) continue;
             s.Type = type[0];
             long words = std::strtol(wcnt.c_str(), nullptr, 16);
-            for (long w = 0; w < words; ++w) {
+            // The counts come from the file: a broken line stops at its end.
+            for (long w = 0; w < words && in; ++w) {
                 std::string word, lexid;
                 in >> word >> lexid;
                 s.Words.push_back(Lemma(word));
             }
             int pcnt = 0;
             in >> pcnt;
-            for (int p = 0; p < pcnt; ++p) {
+            for (int p = 0; p < pcnt && in; ++p) {
                 Pointer ptr;
                 std::string off, pos, st;
                 in >> ptr.Symbol >> off >> pos >> st;
@@ -624,13 +626,13 @@ bool LoadWordNet(const std::string& dir, WordNet& wn, std::string& error) {
             std::string pos;
             int synsets = 0, pcnt = 0;
             in >> e.Lemma >> pos >> synsets >> pcnt;
-            for (int p = 0; p < pcnt; ++p) {
+            for (int p = 0; p < pcnt && in; ++p) {
                 std::string sym;
                 in >> sym;
             }
             int senses = 0, tagged = 0;
             in >> senses >> tagged;
-            for (int s = 0; s < synsets; ++s) {
+            for (int s = 0; s < synsets && in; ++s) {
                 uint32_t off = 0;
                 in >> off;
                 e.Offsets.push_back(off);
@@ -648,7 +650,15 @@ bool LoadWordNet(const std::string& dir, WordNet& wn, std::string& error) {
             std::replace(lemma.begin(), lemma.end(), '_', ' ');
             size_t last = line.rfind(' ');
             if (last == std::string_view::npos) continue;
-            d.Counts[LowerCopy(lemma)] += std::atol(std::string(line.substr(last + 1)).c_str());
+            long n = std::strtol(std::string(line.substr(last + 1)).c_str(), nullptr, 10);
+            long& total = d.Counts[LowerCopy(lemma)];
+            // A sum past the range of long stops at its end instead of wrapping round.
+            if (n > 0 && total > LONG_MAX - n)
+                total = LONG_MAX;
+            else if (n < 0 && total < LONG_MIN - n)
+                total = LONG_MIN;
+            else
+                total += n;
         }
     }
     return true;
