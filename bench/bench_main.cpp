@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -149,6 +150,36 @@ constexpr const char* BoxTitles[6][4] = {
 constexpr const char* GroupNames[6] = {"Jokes", "Business", "Language", "Culture", "Wisdom", "Data"};
 
 }  // namespace
+
+std::string StoredPattern(const char* text) {
+    std::string s = text;
+    EncodeBytes(s.data(), s.size());
+    s.pop_back();
+    return s;
+}
+
+double PairedWithMemmem::ScanSeconds() {
+    static const std::string pattern = StoredPattern(AbsentWord);
+    auto t0 = std::chrono::steady_clock::now();
+    const void* hit = memmem(Db.Bytes.data(), Db.Bytes.size(), pattern.data(), pattern.size());
+    auto t1 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(hit);
+    return std::chrono::duration<double>(t1 - t0).count();
+}
+
+namespace {
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+}  // namespace
+
+PairedWithMemmem::~PairedWithMemmem() {
+    double op = Median(Ops), ref = Median(Refs);
+    St.counters["memmem_us"] = ref * 1e6;
+    St.counters["x_memmem"] = ref > 0 ? op / ref : 0;
+}
 
 void SetRealDatabasePath(const std::string& path) { RealPath = path; }
 

@@ -15,9 +15,6 @@
 
 namespace {
 
-// A word a reader might look for that no database here holds.
-constexpr const char* Needle = "sesquipedalian";
-
 void ForwardYear(benchmark::State& st, const BenchDatabase* db) {
     SetUpGroupView(*db, 0, 1);
     for (auto _ : st) {
@@ -68,29 +65,22 @@ void PushKeys(const char* keys) {
 // F3 on the main menu with a text that is nowhere: the whole file, line by line.
 void SearchNotFound(benchmark::State& st, const BenchDatabase* db) {
     SetUpGroupView(*db, 0, 1);
-    std::string keys = std::string("\"") + Needle + "\" Enter";
-    for (auto _ : st) {
-        st.PauseTiming();
-        PushKeys(keys.c_str());
-        State.ScreenMode = ModeMainMenu;
-        st.ResumeTiming();
-        SearchContent();
+    std::string keys = std::string("\"") + AbsentWord + "\" Enter";
+    {
+        PairedWithMemmem paired(st, *db);
+        for (auto _ : st) {
+            PushKeys(keys.c_str());
+            State.ScreenMode = ModeMainMenu;
+            paired.Time([] { SearchContent(); });
+        }
     }
     if (!State.LineBuffer.Equals("   ** Not Found **")) st.SkipWithError("the search found the text");
     st.SetBytesProcessed(st.iterations() * static_cast<int64_t>(db->Bytes.size()));
 }
 
-// The stored pattern of the search: the scrambled text without its last character.
-std::string StoredPattern() {
-    std::string s = Needle;
-    EncodeBytes(s.data(), s.size());
-    s.pop_back();
-    return s;
-}
-
 // The physical limit: the stored file already in memory, one memmem over all of it.
 void MemmemScan(benchmark::State& st, const BenchDatabase* db) {
-    const std::string pattern = StoredPattern();
+    const std::string pattern = StoredPattern(AbsentWord);
     for (auto _ : st) {
         const void* hit = memmem(db->Bytes.data(), db->Bytes.size(), pattern.data(), pattern.size());
         benchmark::DoNotOptimize(hit);
@@ -102,7 +92,7 @@ void MemmemScan(benchmark::State& st, const BenchDatabase* db) {
 // The same with the file read in each time: what reading it costs at the least.
 void ReadAndMemmem(benchmark::State& st, const BenchDatabase* db) {
     static char buffer[4 << 20];
-    const std::string pattern = StoredPattern();
+    const std::string pattern = StoredPattern(AbsentWord);
     for (auto _ : st) {
         int fd = open(db->Path.c_str(), O_RDONLY | O_CLOEXEC);
         size_t n = 0;
@@ -119,7 +109,9 @@ void RegisterOn(const char* which, const BenchDatabase* db) {
     benchmark::RegisterBenchmark(name("Reader/ForwardYear").c_str(), ForwardYear, db)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(name("Reader/PgDnYear").c_str(), PgDnYear, db)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(name("Reader/PgUpYear").c_str(), PgUpYear, db)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(name("Search/NotFound").c_str(), SearchNotFound, db)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(name("Search/NotFound").c_str(), SearchNotFound, db)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseManualTime();
     benchmark::RegisterBenchmark(name("Scan/Memmem").c_str(), MemmemScan, db)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(name("Scan/ReadAndMemmem").c_str(), ReadAndMemmem, db)->Unit(benchmark::kMicrosecond);
 }

@@ -73,14 +73,17 @@ void PgUpYearView(benchmark::State& st, const BenchDatabase* db) {
 void PgUpWorstView(benchmark::State& st, const BenchDatabase* db) {
     SetUpGroupView(*db, 4, 1);
     ShownForget(Shown);
-    for (auto _ : st) {
-        st.PauseTiming();
-        State.DayOfYear = 2;
-        ChangeDayAndDraw(-1);
-        PresentScreen(Shown, Console, ColourKind::Sixteen, Out);
-        st.ResumeTiming();
-        ChangeDayAndDraw(-1);
-        benchmark::DoNotOptimize(PresentScreen(Shown, Console, ColourKind::Sixteen, Out));
+    {
+        PairedWithMemmem paired(st, *db);
+        for (auto _ : st) {
+            State.DayOfYear = 2;
+            ChangeDayAndDraw(-1);
+            PresentScreen(Shown, Console, ColourKind::Sixteen, Out);
+            paired.Time([] {
+                ChangeDayAndDraw(-1);
+                benchmark::DoNotOptimize(PresentScreen(Shown, Console, ColourKind::Sixteen, Out));
+            });
+        }
     }
     if (State.DayOfYear != 365 || State.LinesConsumed != 365 * 20) st.SkipWithError("not on day 365");
 }
@@ -155,7 +158,9 @@ void PresentFull(benchmark::State& st, const BenchDatabase* db) {
 void RegisterOn(const char* which, const BenchDatabase* db) {
     auto name = [which](const char* what) { return std::string(what) + "/" + which; };
     benchmark::RegisterBenchmark(name("GroupView/PgUpYear").c_str(), PgUpYearView, db)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(name("GroupView/PgUpWorst").c_str(), PgUpWorstView, db)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(name("GroupView/PgUpWorst").c_str(), PgUpWorstView, db)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseManualTime();
     benchmark::RegisterBenchmark(name("Present/PgDn").c_str(), PresentPgDn, db)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(name("Present/Full").c_str(), PresentFull, db)->Unit(benchmark::kMicrosecond);
 }
