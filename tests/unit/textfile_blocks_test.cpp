@@ -112,7 +112,8 @@ protected:
     }
     void Open(const std::string& data) {
         std::string path = dir_ + "/f.dat";
-        std::ofstream(path, std::ios::binary) << data;
+        if (data != written_) std::ofstream(path, std::ios::binary) << data;
+        written_ = data;
         FileAssign(f_, path.c_str(), FileCharset::Bytes);
         ASSERT_EQ(FileReset(f_), 0);
     }
@@ -132,7 +133,7 @@ protected:
 
     TextFile f_;
     ShortString<255> line_;
-    std::string dir_;
+    std::string dir_, written_ = "(none)";
 };
 
 TEST_F(TextFileBlocks, LineByLineFollowsTheRules) {
