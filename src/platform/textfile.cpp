@@ -466,15 +466,35 @@ void ResolveFileName(const char* name, char* out, size_t cap) {
         std::snprintf(dir, sizeof dir, ".");
     }
     if (*base == 0) return;
-    DIR* d = opendir(dir);
-    if (!d) return;
     // Several spellings may match; the smallest by byte order wins, the same every time.
     char best[256] = {};
-    while (dirent* e = readdir(d)) {
-        if (strcasecmp(e->d_name, base) == 0 && (best[0] == 0 || std::strcmp(e->d_name, best) < 0))
-            std::snprintf(best, sizeof best, "%s", e->d_name);
+    auto consider = [&](const char* entry) {
+        if (strcasecmp(entry, base) == 0 && (best[0] == 0 || std::strcmp(entry, best) < 0))
+            std::snprintf(best, sizeof best, "%s", entry);
+    };
+#if defined(__linux__)
+    // The entries are read into a buffer of this frame, not through opendir, whose
+    // directory stream is taken from the heap: a screen that shows a missing file
+    // searches here on every key.
+    int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    alignas(dirent64) char entries[8192];
+    for (;;) {
+        ssize_t n = getdents64(fd, entries, sizeof entries);
+        if (n <= 0) break;
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const dirent64*>(entries + at);
+            consider(e->d_name);
+            at += e->d_reclen;
+        }
     }
+    close(fd);
+#else
+    DIR* d = opendir(dir);
+    if (!d) return;
+    while (dirent* e = readdir(d)) consider(e->d_name);
     closedir(d);
+#endif
     if (best[0] == 0) return;
     if (slash)
         std::snprintf(out, cap, "%.*s/%s", static_cast<int>(slash - name), name, best);
