@@ -68,3 +68,11 @@ void WrapLine(Line& text) {
         p = q + BoxWidth;
     }
 }
+
+void DrawGroup(int group) {
+    State.Selection = static_cast<int16_t>(group);
+    SetContentWindow();
+    ConsoleClrScr();
+    State.GroupBase = static_cast<uint8_t>(group * 5 + 2);
+    for (uint8_t box = 0; box < 4; ++box) DrawGroupBox(box);
+}

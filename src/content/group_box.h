@@ -6,5 +6,8 @@
 
 // Draws box b (0..3) of the group Selection: frame, title and text.
 void DrawGroupBox(uint8_t box);
+// Clears the content window and draws the four boxes of group (0..5), setting
+// Selection and GroupBase as every screen that shows content does.
+void DrawGroup(int group);
 // Pads text with spaces so that no word is split at the 34-column box edge.
 void WrapLine(Line& text);

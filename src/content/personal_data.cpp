@@ -12,6 +12,8 @@
 */
 #include "content/personal_data.h"
 
+#include "platform/civil_date.h"
+
 #include "platform/console.h"
 #include "platform/textfile.h"
 #include "state/program_state.h"
@@ -62,16 +64,6 @@ struct ViewedDate {
     int Month, Day, WeekDay;  // WeekDay 0 Sunday .. 6 Saturday
 };
 
-// The weekday of a date of the civil calendar (leap years included), 0 for Sunday.
-int CivilWeekDay(int y, int m, int d) {
-    y -= m <= 2;
-    int era = (y >= 0 ? y : y - 399) / 400;
-    int yoe = y - era * 400;
-    int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    long days = static_cast<long>(era) * 146097 + doe - 719468;  // days since 1970-01-01, a Thursday
-    return static_cast<int>(((days % 7) + 11) % 7);
-}
 
 // The viewed day as the title shows it. The weekday is that date's own, not the system's,
 // so that paging to another day shows that day's weekly reminders.

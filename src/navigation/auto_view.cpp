@@ -24,11 +24,7 @@ constexpr unsigned SliceMillisecondsPerSecond = 75;  // 20 slices: 1.5 s a ViewS
 void RunAutoView() {
     State.ScreenMode = ModeAutoView;
     for (int g = 0; g < GroupCount; ++g) {
-        State.Selection = static_cast<int16_t>(g);
-        SetContentWindow();
-        ConsoleClrScr();
-        State.GroupBase = static_cast<uint8_t>(g * 5 + 2);
-        for (uint8_t box = 0; box < 4; ++box) DrawGroupBox(box);
+        DrawGroup(g);
         int count = 0;
         do {
             Delay(State.ViewSeconds * SliceMillisecondsPerSecond);

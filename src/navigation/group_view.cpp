@@ -7,10 +7,7 @@
 
 void EnterGroupView() {
     State.ScreenMode = ModeGroupView;
-    SetContentWindow();
-    ConsoleClrScr();
-    State.GroupBase = static_cast<uint8_t>(State.Selection * 5 + 2);
-    for (uint8_t box = 0; box < 4; ++box) DrawGroupBox(box);
+    DrawGroup(State.Selection);
 }
 
 // The group Selection; its key loop runs until ExitRequested is set.

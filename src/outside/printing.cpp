@@ -23,11 +23,7 @@ constexpr const char PageEnd[] = "\r\n\r\n\r\n";  // three empty lines after eac
 // ended the run (its first code is then in LastKey).
 bool PrintDailySchedule() {
     for (int g = 0; g < GroupCount; ++g) {
-        State.Selection = static_cast<int16_t>(g);
-        SetContentWindow();
-        ConsoleClrScr();
-        State.GroupBase = static_cast<uint8_t>(g * 5 + 2);
-        for (uint8_t box = 0; box < 4; ++box) DrawGroupBox(box);
+        DrawGroup(g);
         PrinterPrintScreen(State.PrinterFile);
         PrinterWrite(State.PrinterFile, PageEnd, sizeof PageEnd - 1);
         if (KeyboardPressed()) {

@@ -30,8 +30,23 @@ void WriteAll(Printer& p, const char* s, size_t n, const char* file, int line) {
     }
 }
 
-// True when the directory that would hold path exists.
-bool ParentExists(const char* path) {
+// True when the directory that would hold path exists; a link is followed to where it
+// points, so that a link into a missing directory counts as one.
+bool ParentExists(const char* name) {
+    char path[4096];
+    std::snprintf(path, sizeof path, "%s", name);
+    for (int links = 0; links < 8; ++links) {
+        char target[4096], next[4096];
+        ssize_t length = readlink(path, target, sizeof target - 1);
+        if (length <= 0) break;
+        target[length] = 0;
+        const char* at = std::strrchr(path, '/');
+        if (target[0] == '/' || !at)
+            std::snprintf(next, sizeof next, "%s", target);
+        else
+            std::snprintf(next, sizeof next, "%.*s/%s", static_cast<int>(at - path), path, target);
+        std::memcpy(path, next, sizeof path);
+    }
     const char* slash = std::strrchr(path, '/');
     if (!slash) return true;
     char dir[4096];

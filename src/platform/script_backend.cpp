@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "platform/backend.h"
+#include "platform/civil_date.h"
 #include "platform/codepage.h"
 #include "platform/console.h"
 
@@ -108,16 +109,6 @@ void ParseKeys(const char* s) {
     }
 }
 
-uint16_t WeekDay(int y, int m, int d) {
-    // Days since 1970-01-01 by the civil calendar; 1970-01-01 was a Thursday.
-    y -= m <= 2;
-    long era = (y >= 0 ? y : y - 399) / 400;
-    long yoe = y - era * 400;
-    long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    long days = era * 146097 + doe - 719468;
-    return static_cast<uint16_t>(((days % 7) + 11) % 7);
-}
 
 void PrintScreen(const char* event, unsigned ms) {
     if (PrintScreens) {
@@ -164,7 +155,7 @@ int ScriptParseArguments(int argc, char** argv) {
                 y > 9999 || m < 1 || m > 12 || d < 1 || d > 31)
                 Usage("--date takes YYYY-MM-DD");
             GivenDate = SystemDate{static_cast<uint16_t>(y), static_cast<uint16_t>(m), static_cast<uint16_t>(d),
-                                   WeekDay(y, m, d)};
+                                   static_cast<uint16_t>(CivilWeekDay(y, m, d))};
             DateGiven = true;
             ++i;
         } else if (std::strcmp(a, "--keys") == 0) {

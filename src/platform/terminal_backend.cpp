@@ -161,7 +161,7 @@ void Present() {
     size_t n = PresentScreen(Shown, Console, Colours, Out);
     if (n > 0) {
         WriteAll(OutFd, Out, n);
-        PrepareRestore(LastShownRow(Shown.Cells, false));
+        PrepareRestore(LastShownRow(Shown.Cells, true));
     }
 }
 

@@ -29,8 +29,23 @@ void ResetBuffer(TextFile& f) {
     f.AtEnd = false;
 }
 
-// A missing directory in the path is "path not found", not "file not found".
-bool ParentExists(const char* path) {
+// A missing directory in the path is "path not found", not "file not found". A name that
+// is a link is followed to where it points: a link into a missing directory is one too.
+bool ParentExists(const char* name) {
+    char path[1024];
+    std::snprintf(path, sizeof path, "%s", name);
+    for (int links = 0; links < 8; ++links) {
+        char target[1024], next[1024];
+        ssize_t length = readlink(path, target, sizeof target - 1);
+        if (length <= 0) break;
+        target[length] = 0;
+        const char* at = std::strrchr(path, '/');
+        if (target[0] == '/' || !at)
+            std::snprintf(next, sizeof next, "%s", target);
+        else
+            std::snprintf(next, sizeof next, "%.*s/%s", static_cast<int>(at - path), path, target);
+        std::memcpy(path, next, sizeof path);
+    }
     const char* slash = std::strrchr(path, '/');
     if (!slash || slash == path) return true;
     char dir[1024];

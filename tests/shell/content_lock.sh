@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # ORVANEL.DAT held by another process at start-up: the program says so on the cleared
-# content window and ends with exit code 0, without its closing screen.
+# content window and ends with exit code 0, without its closing screen. The quick login
+# mode says so on a cleared screen, also with exit code 0, its product lines unwritten.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -33,3 +34,13 @@ code=$?
 set -e
 [ "$code" = 0 ] || fail "without the lock: exit code $code"
 ! grep -q "Oops!" "$work/out" || fail "without the lock: the message was shown"
+
+# The quick login mode under the same lock.
+set +e
+flock -n "$work/home/ORVANEL.DAT" "$build/bin/orvanel-script" --date 1994-03-01 /Q >"$work/out" 2>"$work/err"
+code=$?
+set -e
+[ "$code" = 0 ] || fail "quick login: exit code $code, expected 0"
+[ "$(sed -n 1p "$work/out")" = "Error - ORVANEL.DAT is in use by another program$(printf '%32s' '')" ] ||
+  fail "quick login: row 1 is '$(sed -n 1p "$work/out")'"
+[ "$(sed -n '2,25p' "$work/out" | tr -d ' \n')" = "" ] || fail "quick login: the rest of the screen is not empty"

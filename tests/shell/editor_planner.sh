@@ -7,6 +7,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/home"
 cp "$build/share/orvanel/npad" "$work/home/npad"
+cp "$build/tests/fixture-home/ORVANEL.DAT" "$work/home/"
 cat >"$work/recorder" <<'REC'
 #!/bin/sh
 printf '%s\n' "$*" >>"$RECORD"

@@ -48,10 +48,12 @@ mv "$work/exit.tmp" "$work/exit"
 exec sleep 60
 RUN
 chmod +x "$work/run.sh"
+# A home with the test database and settings, as the golden screens have.
+seed() { cp -a "$build/tests/fixture-home/." "$(dirname "$0")/../fixtures/home/." "$1/"; }
 start() {
   tmux -L "$sock" kill-session -t run 2>/dev/null
   rm -f "$work/exit" "$work/stderr" "$work/stty" "$work/pid" "$work/stty-stopped" "$work/go"
-  rm -rf "$work/home" && mkdir "$work/home"
+  rm -rf "$work/home" && mkdir "$work/home" && seed "$work/home"
   # tmux gives a pane its own TERM: set ours in the pane's command.
   tmux -L "$sock" -f /dev/null new-session -d -s run -x 80 -y 25 \
     env TERM=xterm-256color ORVANEL_HOME="$work/home" "$work/run.sh" "$@" ||
@@ -65,7 +67,7 @@ check_restored() {
 }
 
 # The rows the script driver prints for the same (real) date.
-mkdir -p "$work/home-script"
+mkdir -p "$work/home-script" && seed "$work/home-script"
 expected=$(ORVANEL_HOME="$work/home-script" "$build/bin/orvanel-script" --screens | sed -n '2,26p' | sed 's/ *$//')
 title=$(sed -n 1p <<<"$expected")
 status=$(sed -n 25p <<<"$expected")
@@ -80,6 +82,8 @@ expected:
 $title
 $status"
 [ "$(tmux -L "$sock" display -p -t run '#{cursor_flag}')" = 0 ] || fail "the cursor shows during the splash"
+# F10 typed during the splash stays waiting and ends the main menu.
+tmux -L "$sock" send-keys -t run F10
 wait_for ended || fail "the program does not end"
 [ "$(cat "$work/exit")" = 0 ] || fail "exit code $(cat "$work/exit")"
 check_restored "normal end"

@@ -264,7 +264,10 @@ TEST(MainMenuRun, PagingInGroupViewsAndHelpUsesNoMoreStack) {
     EXPECT_EQ(State.DayOfYear, 52);
     EXPECT_EQ(State.Year, 1995);
     EXPECT_GT(few, 0u);
-    EXPECT_EQ(lots, few);
+    // The long run takes a few paths the short one does not (the year fold, a reopen),
+    // and the sanitizers pad frames differently, so allow a page; nesting a screen per
+    // key would take hundreds of kilobytes here.
+    EXPECT_LE(lots, few + 4096);
 }
 
 }  // namespace

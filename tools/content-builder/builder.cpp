@@ -1,8 +1,130 @@
+// orvanel-dat build: compiles ORVANEL.DAT and Mottos.Dat on this machine from the text
+// collections its packages installed, or encodes the team's sample.
 #include "content-builder/builder.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
-int RunContentBuild(int, char**) {
-    std::fprintf(stderr, "orvanel-dat: build is not available in this version\n");
-    return 1;
+#include "content-builder/build_parts.h"
+
+#ifndef ORVANEL_BUILDER_DATA
+#define ORVANEL_BUILDER_DATA ""
+#endif
+
+namespace {
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: orvanel-dat build [--source-root DIR] [--out DIR] [--data DIR] [--report]\n"
+                 "                         [--dump FILE]\n"
+                 "       orvanel-dat build --sample DIR [--out DIR] [--report]\n"
+                 "  --source-root DIR  where the collections are installed (default /)\n"
+                 "  --out DIR          where ORVANEL.DAT and Mottos.Dat go (default .)\n"
+                 "  --data DIR         the mapping, blocklist and deny list\n"
+                 "  --report           print the texts per box, borrowed days and filters\n"
+                 "  --dump FILE        write every chosen text with its id, for review\n"
+                 "  --sample DIR       encode the team's sample texts instead\n");
+}
+
+// The data files: given, beside the source tree the tool was built from, or installed.
+std::string DefaultDataDir(const char* argv0) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (std::strlen(ORVANEL_BUILDER_DATA) > 0 && fs::exists(std::string(ORVANEL_BUILDER_DATA) + "/mapping.txt", ec))
+        return ORVANEL_BUILDER_DATA;
+    fs::path exe = fs::canonical("/proc/self/exe", ec);
+    if (ec) exe = fs::path(argv0);
+    return (exe.parent_path().parent_path() / "share" / "orvanel-dat" / "data").string();
+}
+
+void PrintReport(const builder::BuildResult& r, bool sample, double seconds) {
+    std::printf("orvanel-dat build: %s\n", sample ? "the team's sample" : "installed collections");
+    std::printf("  %-13s %6s %10s %9s %9s\n", "box", "texts", "candidates", "borrowed", "farthest");
+    for (const auto& b : r.Boxes) {
+        if (b.BorrowedDays > 0)
+            std::printf("  %-13s %6zu %10ld %9d %6d day%s\n", b.Title.c_str(), b.Texts.size(),
+                        b.Candidates, b.BorrowedDays, b.FarthestBorrow, b.FarthestBorrow == 1 ? "" : "s");
+        else
+            std::printf("  %-13s %6zu %10ld %9s %9s\n", b.Title.c_str(), b.Texts.size(), b.Candidates, "-", "-");
+    }
+    std::printf("  %-13s %6zu %10ld\n", "Mottos.Dat", r.Mottos.size(), r.MottoCandidates);
+    if (!r.Drops.Count.empty()) {
+        std::printf("  left out:\n");
+        for (const auto& [filter, n] : r.Drops.Count)
+            if (n > 0) std::printf("    %-42s %7ld\n", filter.c_str(), n);
+    }
+    for (const auto& note : r.Notes) std::printf("  note: %s\n", note.c_str());
+    std::printf("  time: %.2f s\n", seconds);
+}
+
+bool WriteDump(const std::string& path, const builder::BuildResult& r) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << "# box<TAB>day<TAB>id<TAB>text; an id on a line of deny.txt keeps that text out\n";
+    for (const auto& b : r.Boxes)
+        for (size_t d = 0; d < b.Texts.size(); ++d)
+            f << b.Title << '\t' << d + 1 << '\t' << builder::HexId(builder::Fnv64(b.Texts[d])) << '\t'
+              << b.Texts[d] << '\n';
+    for (size_t i = 0; i < r.Mottos.size(); ++i)
+        f << "Motto\t" << i + 1 << '\t' << builder::HexId(builder::Fnv64(r.Mottos[i])) << '\t' << r.Mottos[i]
+          << '\n';
+    return static_cast<bool>(f);
+}
+
+}  // namespace
+
+int RunContentBuild(int argc, char** argv) {
+    builder::BuildOptions o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) return false;
+            into = argv[++i];
+            return true;
+        };
+        bool ok = true;
+        if (a == "--source-root") ok = value(o.SourceRoot);
+        else if (a == "--out") ok = value(o.OutDir);
+        else if (a == "--data") ok = value(o.DataDir);
+        else if (a == "--sample") ok = value(o.SampleDir);
+        else if (a == "--dump") ok = value(o.DumpPath);
+        else if (a == "--report") o.Report = true;
+        else if (a == "--help" || a == "-h") {
+            Usage();
+            return 0;
+        } else ok = false;
+        if (!ok) {
+            Usage();
+            return 2;
+        }
+    }
+    if (o.DataDir.empty()) o.DataDir = DefaultDataDir(argc > 0 ? argv[0] : "");
+
+    auto start = std::chrono::steady_clock::now();
+    builder::BuildResult result;
+    bool sample = !o.SampleDir.empty();
+    bool ok = sample ? builder::AssembleSample(o.SampleDir, result) : builder::AssembleContent(o, result);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (o.Report || !ok) PrintReport(result, sample, seconds);
+    if (!ok) {
+        for (const auto& e : result.Errors) std::fprintf(stderr, "orvanel-dat build: %s\n", e.c_str());
+        std::fprintf(stderr, "orvanel-dat build: nothing written\n");
+        return 1;
+    }
+    std::string error;
+    if (!builder::WriteOutputs(o.OutDir, result, error)) {
+        std::fprintf(stderr, "orvanel-dat build: %s; nothing written\n", error.c_str());
+        return 1;
+    }
+    if (!o.DumpPath.empty() && !WriteDump(o.DumpPath, result)) {
+        std::fprintf(stderr, "orvanel-dat build: cannot write %s\n", o.DumpPath.c_str());
+        return 1;
+    }
+    if (!o.Report)
+        std::printf("orvanel-dat build: wrote %s/ORVANEL.DAT and Mottos.Dat (%s)\n", o.OutDir.c_str(),
+                    sample ? "the team's sample" : "from the installed collections");
+    return 0;
 }

@@ -181,6 +181,25 @@ bool WriteFileAtomically(const std::string& path, const std::string& data, std::
     return ok;
 }
 
+namespace {
+
+// Writes the output whole, or nothing when a line was refused. Gives the exit code.
+int WriteUnlessRefused(int refused, const char* path, const std::string& out) {
+    if (refused) {
+        std::fprintf(stderr, "orvanel-dat: %d line%s refused; %s not written\n", refused, refused == 1 ? "" : "s",
+                     path);
+        return 1;
+    }
+    std::string why;
+    if (!WriteFileAtomically(path, out, why)) {
+        std::fprintf(stderr, "orvanel-dat: %s\n", why.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
 int RunEncode(int argc, char** argv) {
     if (argc != 3) return 2;
     std::string data;
@@ -200,17 +219,7 @@ int RunEncode(int argc, char** argv) {
         out += stored;
         out += "\r\n";
     }
-    if (refused) {
-        std::fprintf(stderr, "orvanel-dat: %d line%s refused; %s not written\n", refused, refused == 1 ? "" : "s",
-                     argv[2]);
-        return 1;
-    }
-    std::string why;
-    if (!WriteFileAtomically(argv[2], out, why)) {
-        std::fprintf(stderr, "orvanel-dat: %s\n", why.c_str());
-        return 1;
-    }
-    return 0;
+    return WriteUnlessRefused(refused, argv[2], out);
 }
 
 int RunDecode(int argc, char** argv) {
@@ -234,17 +243,7 @@ int RunDecode(int argc, char** argv) {
         out += ToUtf8(text);
         out += '\n';
     }
-    if (refused) {
-        std::fprintf(stderr, "orvanel-dat: %d line%s refused; %s not written\n", refused, refused == 1 ? "" : "s",
-                     argv[2]);
-        return 1;
-    }
-    std::string why;
-    if (!WriteFileAtomically(argv[2], out, why)) {
-        std::fprintf(stderr, "orvanel-dat: %s\n", why.c_str());
-        return 1;
-    }
-    return 0;
+    return WriteUnlessRefused(refused, argv[2], out);
 }
 
 int RunCheck(int argc, char** argv) {

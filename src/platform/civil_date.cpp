@@ -1,0 +1,12 @@
+#include "platform/civil_date.h"
+
+int CivilWeekDay(int year, int month, int day) {
+    // Days since 1970-01-01, which was a Thursday, counted in 400-year eras.
+    int y = year - (month <= 2);
+    long era = (y >= 0 ? y : y - 399) / 400;
+    long yoe = y - era * 400;
+    long doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    long days = era * 146097 + doe - 719468;
+    return static_cast<int>(((days % 7) + 11) % 7);
+}

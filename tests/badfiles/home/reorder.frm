@@ -1,0 +1,2 @@
+ORDER FORM
+Name: ______________

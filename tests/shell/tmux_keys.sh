@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Raw byte forms that reach orvanel through tmux unchanged: the Linux console's F1
+# (Esc [ [ A) and rxvt's (Esc [ 1 1 ~), Esc followed in the same read by a letter (Esc,
+# then the letter, which no sequence swallows); and a resize below 80 x 25 (the one-line
+# notice) and back (a full repaint, the screen as before).
+. "$(dirname "$0")/tmux_lib.bash"
+
+tl_steps raw '' 'F1' 'Esc' 'F1' 'Esc' 'F3' '"xyz" Esc "juliett" Enter' 'Esc' 'F10'
+tl_start raw xterm-256color
+step() { tl_expect raw "$tl_work/raw/step.$1" "$2"; }
+hex() { tl_tmux send-keys -t raw -H "$@"; }
+row() { tl_tmux capture-pane -p -t raw | sed -n "$1p" | sed 's/ *$//'; }
+row_is() { [ "$(row "$1")" = "$2" ]; }
+
+step 0 "the main menu"
+hex 1b 5b 5b 41
+step 1 "the Linux console's F1"
+tl_tmux send-keys -t raw Escape
+step 2 "Esc from the help"
+hex 1b 5b 31 31 7e
+step 3 "rxvt's F1"
+tl_tmux send-keys -t raw Escape
+step 4 "Esc from the help again"
+tl_tmux send-keys -t raw F3
+step 5 "F3"
+# In a line input Esc clears the line: "xyz" goes, the "j" that came with the Esc stays.
+tl_tmux send-keys -t raw -l xyz
+tl_wait_for row_is 3 "   Enter text to find: xyz" || fail "typed text not shown: $(row 3)"
+hex 1b 6a
+tl_wait_for row_is 3 "   Enter text to find: j" || fail "Esc and j in one read: $(row 3)"
+tl_tmux send-keys -t raw -l uliett
+tl_wait_for row_is 3 "   Enter text to find: juliett" || fail "typed text not shown: $(row 3)"
+tl_tmux send-keys -t raw Enter
+step 6 "the search"
+tl_tmux send-keys -t raw Escape
+step 7 "Esc from the search"
+
+# Too small: the notice alone on the first row; back to 80 x 25: all of it repainted.
+tl_screen raw >"$tl_work/before"
+notice="Orvanel needs a terminal of 80 x 25 or more; this one is 70 x 20."
+small() { [ "$(tl_tmux capture-pane -p -t raw | sed 's/ *$//' | grep -c .)" = 1 ] && row_is 1 "$notice"; }
+tl_tmux resize-window -t raw -x 70 -y 20
+tl_wait_for small || fail "no notice on a terminal of 70 x 20:
+$(tl_tmux capture-pane -p -t raw)"
+tl_tmux resize-window -t raw -x 80 -y 25
+tl_expect raw "$tl_work/before" "resized back to 80 x 25"
+
+tl_tmux send-keys -t raw F10
+step 8 "F10"
+tl_wait_end raw "F10"
+tl_check_restored raw "the end"
+echo ok

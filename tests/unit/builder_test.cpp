@@ -1,0 +1,541 @@
+// The content builder: cleaning of collection text, the readers, the fit rule, and whole
+// builds from a collection tree the tests write themselves.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "content-builder/build_parts.h"
+#include "content/scramble.h"
+
+namespace fs = std::filesystem;
+using namespace builder;
+
+namespace {
+
+std::string Fixture(const std::string& rel) {
+    return std::string(ORVANEL_TEST_SOURCE) + "/fixtures-builder/" + rel;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+fs::path TempDir(const std::string& name) {
+    fs::path p = fs::temp_directory_path() / ("orvanel-builder-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p;
+}
+
+std::string Clean(const std::string& raw) {
+    bool unmappable = false;
+    return FoldSpace(CleanLine(raw, unmappable));
+}
+
+// The lines of a stored file, split at CR LF.
+std::vector<std::string> CrLfLines(const std::string& file) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < file.size()) {
+        size_t end = file.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(file.substr(start));
+            break;
+        }
+        lines.push_back(file.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+std::string Decoded(std::string stored) {
+    DecodeBytes(stored.data(), stored.size());
+    return stored;
+}
+
+}  // namespace
+
+TEST(BuilderClean, LinesComeOutAsCodePageText) {
+    struct Case {
+        const char* raw;
+        const char* clean;
+    } cases[] = {
+        {"_\bB_\bo_\bl_\bd type", "Bold type"},                      // underlined
+        {"B\bBo\bol\bld\bd", "Bold"},                                 // struck twice
+        {"Ring\a the bell\a", "Ring the bell"},                       // BEL
+        {"don\xC3\xA2\xE2\x82\xAC\xE2\x84\xA2t", "don't"},            // UTF-8 read as 1252
+        {"Here\xC3\x83\xC2\xA2\xC3\x82\xC2\x80\xC3\x82\xC2\x99s", "Here's"},  // three times
+        {"\xE2\x80\x9CQuoted\xE2\x80\x9D \xE2\x80\x94 yes", "\"Quoted\" -- yes"},
+        {"it\xE2\x80\x99s \xE2\x80\x98" "fine\xE2\x80\x99", "it's 'fine'"},
+        {"caf\xC3\xA9 au lait", "caf\x82 au lait"},                   // the code page has it
+        {"caf\xE9 in Latin-1", "caf\x82 in Latin-1"},                 // not UTF-8 at all
+        {"costs 5 \xE2\x82\xAC", "costs 5 EUR"},
+        {"\xC5\x81\xC3\xB3" "d\xC5\xBA", "L\xA2" "dz"},                  // letters it lacks
+        {"tab\there  and   there", "tab here and there"},
+        {"price \xC2\xA3" "5", "price \x9C" "5"},
+        {"a\xE2\x80\xA6", "a..."},
+        {"bullet \xE2\x80\xA2 point", "bullet * point"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Clean(c.raw), c.clean) << c.raw;
+}
+
+TEST(BuilderClean, AnotherScriptIsLeftOutOrMarked) {
+    bool unmappable = true;
+    EXPECT_EQ(FoldSpace(CleanLine("Teacher's Day (\xE0\xB8\x81\xE0\xB8\x82) in Thailand", unmappable)),
+              "Teacher's Day in Thailand");
+    EXPECT_FALSE(unmappable);
+    CleanLine("\xE0\xB8\x81\xE0\xB8\x82 alone", unmappable);
+    EXPECT_TRUE(unmappable);
+}
+
+TEST(BuilderFortunes, EntriesAttributionsAndHeaders) {
+    auto entries = ParseFortunes(
+        "Body line one\nline two\n\t\t-- Jane Roe, \"A Book\", 1901\n%\n"
+        "Second entry\n\t-- John Doe, Jr., Somewhere\n%\n"
+        "-- not an attribution, it starts the entry\nand goes on\n%\n"
+        "%\n"
+        "Server excuse #12:\n\nthe fan is tired\n%\n"
+        "Smith's Law of Queues:\n\t(1) The other queue moves.\n\t(2) Until you join\n\t    it.\n"
+        "%\nBrown's Razor: never shave twice. -- not cut\n%\nNotes: no law here\n"
+        "%\n\"A quotation on one line.\" -- Ann Other, Somewhere\n"
+        "%\nA dash -- then a clause.\n%\nA dash in the text -- Ends A Sentence!\n");
+    ASSERT_EQ(entries.size(), 10u);  // the empty entry is dropped
+    EXPECT_EQ(entries[0].Attribution, "Jane Roe");
+    EXPECT_EQ(FortuneText(entries[0]), "Body line one line two -- Jane Roe");
+    EXPECT_EQ(entries[1].Attribution, "John Doe, Jr.");
+    EXPECT_EQ(entries[2].Attribution, "");
+    EXPECT_EQ(FortuneText(entries[2]), "-- not an attribution, it starts the entry and goes on");
+    EXPECT_EQ(ExcuseText(entries[3]), "Server excuse: the fan is tired");
+
+    ASSERT_TRUE(IsLawEntry(entries[4]));
+    EXPECT_EQ(LawTexts(entries[4]), (std::vector<std::string>{
+                                        "Smith's Law of Queues: The other queue moves.",
+                                        "Smith's Law of Queues: Until you join it."}));
+    ASSERT_TRUE(IsLawEntry(entries[5]));
+    EXPECT_EQ(LawTexts(entries[5]), std::vector<std::string>{"Brown's Razor: never shave twice. -- not cut"});
+    EXPECT_FALSE(IsLawEntry(entries[6]));
+    EXPECT_EQ(FortuneText(entries[7]), "\"A quotation on one line.\" -- Ann Other");
+    EXPECT_EQ(FortuneBody(entries[7]), "\"A quotation on one line.\"");
+    EXPECT_EQ(entries[8].Attribution, "");
+    EXPECT_EQ(entries[9].Attribution, "");
+    EXPECT_FALSE(IsLawEntry(entries[0]));
+}
+
+TEST(BuilderCalendar, TakesFixedDatesAndSkipsTheRest) {
+    CalendarStats stats;
+    auto entries = ParseCalendar(ReadFile(Fixture("calendar.forms")), stats);
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].DayOfYear, 5);
+    EXPECT_EQ(entries[0].Text, "A fixture event that runs over two lines, 1901");
+    EXPECT_EQ(entries[1].DayOfYear, 6);
+    EXPECT_EQ(entries[1].Text, "A fact that stays");
+    EXPECT_EQ(entries[2].DayOfYear, 365);
+    EXPECT_EQ(entries[2].Text, "The last day of the year, written with a blank");
+    EXPECT_EQ(entries[3].DayOfYear, 62);  // March 3: February has 28 days
+    EXPECT_EQ(entries[3].Text, "Caf\x82 entry in Thai");
+    EXPECT_FALSE(entries[3].Unmappable);
+    EXPECT_EQ(stats.Taken, 4);
+    EXPECT_EQ(stats.Comments, 6);    // three comments over six lines
+    EXPECT_EQ(stats.Directives, 4);  // #ifndef, #define, #include, #endif
+    EXPECT_EQ(stats.Settings, 2);    // LANG= and an alias
+    EXPECT_EQ(stats.OtherForms, 3);  // "Jan 26", "26 Jan", "01/7"
+    EXPECT_EQ(stats.Computed, 4);    // 05/SunSecond, 11/Wed+3, Easter-2, 03/20*
+    EXPECT_EQ(stats.Feb29, 1);
+    EXPECT_EQ(stats.BadDates, 2);    // 13/01 and 04/31
+
+    EXPECT_TRUE(IsYearSpecificCalendar("judaic.2024"));
+    EXPECT_FALSE(IsYearSpecificCalendar("judaic"));
+    EXPECT_FALSE(IsYearSpecificCalendar("history"));
+    EXPECT_EQ(MonthDayText(1), "Jan 1");
+    EXPECT_EQ(MonthDayText(62), "Mar 3");
+    EXPECT_EQ(MonthDayText(365), "Dec 31");
+}
+
+TEST(BuilderCalendar, YearsMoveToTheFront) {
+    struct Case {
+        const char* text;
+        bool split;
+        const char* body;
+        const char* year;
+    } cases[] = {
+        {"First flight, 1903", true, "First flight", "1903"},
+        {"Born in a town, 1757?", true, "Born in a town", "1757?"},
+        {"A battle, 490 B.C.", true, "A battle", "490 B.C."},
+        {"A count of 49 - 0", false, "", ""},
+        {"Day of the Epoch (1970)", false, "", ""},
+        {"Only, 12", false, "", ""},
+    };
+    for (const auto& c : cases) {
+        std::string body, year;
+        EXPECT_EQ(SplitTrailingYear(c.text, body, year), c.split) << c.text;
+        if (c.split) {
+            EXPECT_EQ(body, c.body);
+            EXPECT_EQ(year, c.year);
+        }
+    }
+}
+
+TEST(BuilderFit, SixRowsWithRoomForTheLineEnd) {
+    const std::string row(33, 'x');
+    std::string five_rows;
+    for (int i = 0; i < 5; ++i) five_rows += row + " ";  // each row ends in its blank
+    std::string six_open = five_rows + std::string(33, 'y');                      // 203
+    std::string six_full = five_rows + std::string(16, 'y') + " " + std::string(17, 'y');  // 204
+    std::string seven = six_full + " z";
+    EXPECT_EQ(WrappedRows(six_open), 6);
+    EXPECT_TRUE(FitsBox(six_open, 6));
+    EXPECT_FALSE(FitsBox(six_open, 5));  // the Entrepreneur box keeps a row for its credit
+    EXPECT_EQ(WrappedRows(six_full), 6);
+    EXPECT_FALSE(FitsBox(six_full, 6)) << "a full sixth row scrolls the title away";
+    EXPECT_TRUE(FitsBox(six_full, 7));
+    EXPECT_EQ(WrappedRows(seven), 7);
+    EXPECT_FALSE(FitsBox(seven, 6));
+
+    // Padding counts: a word that would end in the last column moves to the next row.
+    std::string padded = std::string(30, 'a') + " bbb " + std::string(30, 'c');
+    EXPECT_EQ(WrappedRows(padded), 2);
+    EXPECT_FALSE(FitsBox(std::string(34, 'w') + " word", 6)) << "the box would split it";
+    EXPECT_TRUE(FitsBox(std::string(33, 'w') + " word", 6));
+    EXPECT_FALSE(FitsBox("", 6));
+}
+
+TEST(BuilderData, MappingBlocklistAndDenyList) {
+    Mapping map;
+    std::string error;
+    ASSERT_TRUE(ReadMapping(Fixture("data/mapping.txt"), map, error)) << error;
+    ASSERT_EQ(map.Boxes.size(), 20u);
+    EXPECT_EQ(map.Boxes[4].Title, "Entrepreneur");
+    EXPECT_EQ(map.Boxes[4].MaxRows, 5);
+    EXPECT_EQ(map.Boxes[12].Dated, "year");
+    EXPECT_EQ(map.Boxes[14].MinLength, 8);
+
+    fs::path dir = TempDir("mapping");
+    std::string base = ReadFile(Fixture("data/mapping.txt"));
+    struct Bad {
+        std::string text;
+        const char* error;
+    } bad[] = {
+        {base + "box Jester\n  fortune joke\n", "no box is titled Jester"},
+        {base + "box Humor\n  fortune humor\n", "mapped twice"},
+        {base + "  fortune banned\n", "excluded"},
+        {"seed x\nbox Humor\n  fortune humor\n", "has no sources"},
+        {base + "nonsense here\n", "cannot read this line"},
+    };
+    for (const auto& b : bad) {
+        WriteFile(dir / "mapping.txt", b.text);
+        Mapping m;
+        EXPECT_FALSE(ReadMapping((dir / "mapping.txt").string(), m, error));
+        EXPECT_NE(error.find(b.error), std::string::npos) << error;
+    }
+
+    Blocklist block;
+    ASSERT_TRUE(ReadBlocklist(Fixture("data/blocklist.txt"), block, error));
+    EXPECT_TRUE(block.Blocks("A FORBIDDEN word"));
+    EXPECT_TRUE(block.Blocks("tabooed"));
+    EXPECT_FALSE(block.Blocks("forbiddenness is another word"));
+    std::set<std::string> deny;
+    ASSERT_TRUE(ReadDenyList(Fixture("data/deny.txt"), deny, error));
+    EXPECT_EQ(deny.count(HexId(Fnv64("Denied saying that the deny list keeps out of every box."))), 1u);
+    WriteFile(dir / "deny.txt", "not-an-id\n");
+    EXPECT_FALSE(ReadDenyList((dir / "deny.txt").string(), deny, error));
+    fs::remove_all(dir);
+}
+
+namespace {
+
+std::string Letters(int n) {
+    std::string s;
+    for (int i = 0; i < 4; ++i) {
+        s.insert(s.begin(), static_cast<char>('a' + n % 26));
+        n /= 26;
+    }
+    return s;
+}
+
+std::string MonthDay(int day) {
+    static const int Days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int m = 0;
+    while (day > Days[m]) day -= Days[m++];
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02d/%02d", m + 1, day);
+    return buf;
+}
+
+// A collection tree of our own: a fortune file for each box, three calendars and a
+// small WordNet, enough for every box to reach 365 texts.
+void WriteCollections(const fs::path& root) {
+    fs::path fortunes = root / "usr/share/games/fortunes";
+    const char* plain[] = {"humor", "insight", "joke", "entrepreneur", "technology", "science",
+                           "arts", "wisdom", "proverb", "fortune"};
+    for (const char* name : plain) {
+        std::string f;
+        for (int i = 1; i <= 380; ++i)
+            f += "Fixture saying number " + std::to_string(i) + " for the " + name + " box,\nin plain words.\n%\n";
+        if (std::string(name) == "humor") f += "A forbidden saying that the blocklist keeps out.\n%\n";
+        if (std::string(name) == "insight") f += "Denied saying that the deny list keeps out of every box.\n%\n";
+        if (std::string(name) == "joke") f += "Far too short\n%\n.\n%\n";
+        WriteFile(fortunes / name, f);
+    }
+    WriteFile(fortunes / "shared", "Shared saying about both boxes, word for word.\n%\n");
+    std::string quote, laws, excuses, definition, mottos;
+    for (int i = 1; i <= 380; ++i) {
+        std::string n = std::to_string(i);
+        quote += "Fixture quotation " + n + " with its writer.\n\t\t-- Writer " + n + ", \"A Fixture Book\"\n%\n";
+        quote += "Fixture quotation " + n + " without a writer.\n%\n";
+        laws += "Tester's Law " + n + ": what can go wrong on day " + n + " will.\n%\n";
+        excuses += "Fixture excuse #" + n + ":\n\nthe test machine " + n + " is resting\n%\n";
+        definition += "word" + n + ", n.: a made-up word that means number " + n + ".\n%\n";
+        mottos += "Fixture motto number " + n + " for the start.\n%\n";
+    }
+    laws += "Fixture Rules of Lists:\n\t(1) The first item stands alone.\n\t(2) So does the second.\n%\n";
+    definition += "Definer's Law: a law is no definition.\n%\n";
+    mottos += "A fixture motto that is far too long for the one row of the start-up screen, truly.\n%\n";
+    WriteFile(fortunes / "quote", quote);
+    WriteFile(fortunes / "laws", laws);
+    WriteFile(fortunes / "excuses", excuses);
+    WriteFile(fortunes / "definition", definition);
+    WriteFile(fortunes / "mottos", mottos);
+    WriteFile(fortunes / "banned", "A banned file no mapping may use.\n%\n");
+
+    fs::path cal = root / "usr/share/calendar";
+    std::string events = "/* fixture events */\nLANG=UTF-8\n\n", births, feasts;
+    for (int d = 1; d <= 365; ++d) {
+        std::string n = std::to_string(d);
+        if (d < 60 || d > 62)
+            events += MonthDay(d) + "\tFixture event of day " + n + ", " + std::to_string(1700 + d) + "\n";
+        if (d == 58 || d == 64 || d == 66)
+            events += MonthDay(d) + "\tSecond fixture event of day " + n + ", " + std::to_string(1500 + d) + "\n";
+        births += MonthDay(d) + "\tFixture person " + n + " born in Testville, " + std::to_string(1800 + d) + "\n";
+        births += MonthDay(d) + "\tFixture person " + n + " dies, 1999\n";
+        feasts += MonthDay(d) + "\tFeast day " + n + "\n";
+    }
+    events += "02/29\tA leap-day event\nMar/SunFirst\tA computed event\n";
+    WriteFile(cal / "calendar.events", events);
+    WriteFile(cal / "calendar.births", births);
+    WriteFile(cal / "calendar.feasts", feasts);
+
+    // WordNet: nouns for Word, phrasal verbs for Idiom, adjective pairs for Antonym.
+    fs::path wn = root / "usr/share/wordnet";
+    std::string header =
+        "  1 Fixture license notice, written for the builder tests.  \n"
+        "  2 Keep this line with every copy.  \n";
+    std::string dn = header, dv = header, da = header, dr = header;
+    std::string in = header, iv = header, ia = header, ir = header, counts;
+    dn += "00000100 10 n 01 slang 0 000 | informal language\n";
+    in += "slang n 1 0 1 0 00000100\n";
+    for (int i = 0; i < 400; ++i) {
+        std::string w = "zq" + Letters(i), off = std::to_string(10000000 + i);
+        dn += off + " 03 n 01 " + w + " 0 000 | a made-up thing of the fixture; \"the " + w + " stood there\"\n";
+        in += w + " n 1 0 1 0 " + off + "\n";
+        counts += w + "%1:03:00:: 1 3\n";
+        std::string v = "zv" + Letters(i);
+        dv += off + " 29 v 01 " + v + "_up 0 000 00 | to do the fixture thing; \"we " + v + " up the hill\"\n";
+        iv += v + "_up v 1 0 1 0 " + off + "\n";
+        counts += v + "_up%2:29:00:: 1 2\n";
+        std::string hi = "zx" + Letters(i) + "hi", lo = "zx" + Letters(i) + "lo";
+        std::string off2 = std::to_string(20000000 + i);
+        da += off + " 00 a 01 " + hi + " 0 001 ! " + off2 + " a 0101 | high in the fixture sense\n";
+        da += off2 + " 00 a 01 " + lo + " 0 001 ! " + off + " a 0101 | low in the fixture sense\n";
+        ia += hi + " a 1 1 ! 1 0 " + off + "\n" + lo + " a 1 1 ! 1 0 " + off2 + "\n";
+        counts += hi + "%3:00:00:: 1 4\n" + lo + "%3:00:00:: 1 4\n";
+    }
+    // Marked senses: one by its usage domain, one by its gloss.
+    dn += "00000200 03 n 01 zqslng 0 001 ;u 00000100 n 0000 | a slangy fixture word; \"zqslng it\"\n";
+    in += "zqslng n 1 1 ;u 1 0 00000200\n";
+    dn += "00000300 03 n 01 zqvulg 0 000 | (vulgar) a rude fixture word; \"zqvulg it\"\n";
+    in += "zqvulg n 1 0 1 0 00000300\n";
+    counts += "zqslng%1:03:00:: 1 9\nzqvulg%1:03:00:: 1 9\n";
+    WriteFile(wn / "data.noun", dn);
+    WriteFile(wn / "data.verb", dv);
+    WriteFile(wn / "data.adj", da);
+    WriteFile(wn / "data.adv", dr);
+    WriteFile(wn / "index.noun", in);
+    WriteFile(wn / "index.verb", iv);
+    WriteFile(wn / "index.adj", ia);
+    WriteFile(wn / "index.adv", ir);
+    WriteFile(wn / "cntlist.rev", counts);
+}
+
+bool Build(const fs::path& root, const fs::path& out, BuildResult& result) {
+    BuildOptions o;
+    o.SourceRoot = root.string();
+    o.OutDir = out.string();
+    o.DataDir = Fixture("data");
+    if (!AssembleContent(o, result)) return false;
+    std::string error;
+    return WriteOutputs(out.string(), result, error);
+}
+
+}  // namespace
+
+TEST(BuilderBuild, FixtureCollectionsGiveAFullDatabase) {
+    fs::path dir = TempDir("build");
+    WriteCollections(dir / "root");
+    BuildResult result;
+    ASSERT_TRUE(Build(dir / "root", dir / "out", result)) << (result.Errors.empty() ? "" : result.Errors[0]);
+
+    auto lines = CrLfLines(ReadFile((dir / "out/ORVANEL.DAT").string()));
+    ASSERT_EQ(lines.size(), 7300u);
+    std::set<std::string> all;
+    std::vector<std::vector<std::string>> boxes(20);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        for (char c : lines[i]) ASSERT_TRUE(c != 10 && c != 13 && c != 26 && c != 0) << "line " << i + 1;
+        std::string text = Decoded(lines[i]);
+        ASSERT_FALSE(text.empty()) << "line " << i + 1;
+        EXPECT_TRUE(FitsBox(text, i % 20 == 4 ? 5 : 6)) << text;
+        EXPECT_TRUE(all.insert(text).second) << "twice: " << text;
+        boxes[i % 20].push_back(text);
+    }
+    std::string joined;
+    for (const auto& t : all) joined += t + "\n";
+    // Distinct across boxes: the saying both Humor and Insight could use is used once.
+    size_t shared = 0;
+    for (size_t p = joined.find("Shared saying"); p != std::string::npos; p = joined.find("Shared saying", p + 1))
+        ++shared;
+    EXPECT_EQ(shared, 1u);
+    EXPECT_EQ(joined.find("forbidden"), std::string::npos);
+    EXPECT_EQ(joined.find("Denied saying"), std::string::npos);
+    EXPECT_EQ(joined.find("Far too short"), std::string::npos);
+    EXPECT_EQ(joined.find("banned"), std::string::npos);
+    EXPECT_EQ(joined.find("zqslng"), std::string::npos) << "a slang sense";
+    EXPECT_EQ(joined.find("zqvulg"), std::string::npos) << "a vulgar sense";
+    EXPECT_EQ(joined.find("Definer's Law"), std::string::npos) << "laws=no";
+    EXPECT_EQ(joined.find("without a writer"), std::string::npos) << "attributed=yes";
+    EXPECT_EQ(joined.find("dies"), std::string::npos) << "match=born";
+
+    // Box order within a day, and the forms of the generated texts.
+    EXPECT_NE(boxes[7][0].find("Fixture excuse: the test machine"), std::string::npos);
+    EXPECT_EQ(boxes[8][0].rfind("zq", 0), 0u);
+    EXPECT_NE(boxes[8][0].find("(noun): a made-up thing of the fixture. Example: \"the zq"), std::string::npos);
+    EXPECT_NE(boxes[9][0].find(" up (verb): to do the fixture thing."), std::string::npos);
+    EXPECT_NE(boxes[11][0].find("Its opposite, zx"), std::string::npos);
+    EXPECT_NE(boxes[19][0].find(" -- Writer "), std::string::npos);
+    EXPECT_EQ(boxes[19][0].find("Fixture Book"), std::string::npos) << "attribution cut after the name";
+
+    // Dated boxes: the own day's entry with its year in front; March 1 to 3 have none
+    // and borrow from the nearest day with an entry to spare, naming its date.
+    EXPECT_EQ(boxes[12][0], "1701: Fixture event of day 1");
+    EXPECT_EQ(boxes[12][58].rfind("1759: Fixture event of day 59", 0), 0u);
+    EXPECT_EQ(boxes[12][59].rfind("Feb 27, 1", 0), 0u) << boxes[12][59];
+    EXPECT_EQ(boxes[12][60].rfind("Mar 5, 1", 0), 0u) << boxes[12][60];
+    EXPECT_EQ(boxes[12][61].rfind("Mar 7, 1", 0), 0u) << boxes[12][61];
+    EXPECT_EQ(result.Boxes[12].BorrowedDays, 3);
+    EXPECT_EQ(result.Boxes[12].FarthestBorrow, 4);
+    EXPECT_EQ(boxes[13][0], "1801: Fixture person 1 born in Testville");
+    EXPECT_EQ(boxes[14][100], "Feast day 101");
+    EXPECT_EQ(result.Boxes[14].BorrowedDays, 0);
+    EXPECT_EQ(result.Drops.Get("calendar: February 29"), 1);
+    EXPECT_EQ(result.Drops.Get("calendar: computed dates"), 1);
+
+    for (const auto& box : boxes) EXPECT_EQ(std::set<std::string>(box.begin(), box.end()).size(), 365u);
+
+    auto mottos = CrLfLines(ReadFile((dir / "out/Mottos.Dat").string()));
+    EXPECT_EQ(mottos.size(), 366u);  // the program never shows the last line
+    for (const auto& m : mottos) EXPECT_LE(m.size(), 78u) << m;
+
+    std::string notice = ReadFile((dir / "out/WORDNET.TXT").string());
+    EXPECT_NE(notice.find("Fixture license notice, written for the builder tests.\r\n"
+                          "Keep this line with every copy.\r\n"),
+              std::string::npos)
+        << notice;
+
+    // The same collections give the same bytes.
+    BuildResult again;
+    ASSERT_TRUE(Build(dir / "root", dir / "again", again));
+    for (const char* name : {"ORVANEL.DAT", "Mottos.Dat", "WORDNET.TXT"})
+        EXPECT_EQ(ReadFile((dir / "out" / name).string()), ReadFile((dir / "again" / name).string())) << name;
+    fs::remove_all(dir);
+}
+
+TEST(BuilderBuild, AShortBoxIsAnErrorAndNothingIsWritten) {
+    fs::path dir = TempDir("short");
+    WriteCollections(dir / "root");
+    // Cut the Science file to 300 entries.
+    std::string f;
+    for (int i = 1; i <= 300; ++i) f += "Only " + std::to_string(i) + " science sayings in this file.\n%\n";
+    WriteFile(dir / "root/usr/share/games/fortunes/science", f);
+    BuildResult result;
+    EXPECT_FALSE(Build(dir / "root", dir / "out", result));
+    ASSERT_FALSE(result.Errors.empty());
+    EXPECT_NE(result.Errors[0].find("box Science has only 300 of 365 texts"), std::string::npos) << result.Errors[0];
+    EXPECT_FALSE(fs::exists(dir / "out/ORVANEL.DAT"));
+
+    // A missing collection file is an error too.
+    fs::remove(dir / "root/usr/share/calendar/calendar.feasts");
+    BuildResult missing;
+    EXPECT_FALSE(Build(dir / "root", dir / "out", missing));
+    ASSERT_FALSE(missing.Errors.empty());
+    EXPECT_NE(missing.Errors[0].find("calendar.feasts"), std::string::npos);
+    fs::remove_all(dir);
+}
+
+TEST(BuilderBuild, SampleFillsTheYearWithTheWeek) {
+    fs::path dir = TempDir("sample");
+    BuildResult result;
+    std::string sample = std::string(ORVANEL_TEST_SOURCE) + "/../tools/content-builder/sample";
+    ASSERT_TRUE(AssembleSample(sample, result)) << (result.Errors.empty() ? "" : result.Errors[0]);
+    std::string error;
+    ASSERT_TRUE(WriteOutputs(dir.string(), result, error)) << error;
+    auto lines = CrLfLines(ReadFile((dir / "ORVANEL.DAT").string()));
+    ASSERT_EQ(lines.size(), 7300u);
+    for (size_t i = 0; i < 140; ++i) EXPECT_EQ(Decoded(lines[i]), Decoded(lines[i + 140 * 51]));
+    EXPECT_NE(Decoded(lines[0]), Decoded(lines[20]));
+    EXPECT_FALSE(fs::exists(dir / "WORDNET.TXT"));
+    EXPECT_GE(CrLfLines(ReadFile((dir / "Mottos.Dat").string())).size(), 2u);
+    fs::remove_all(dir);
+}
+
+// On a machine with the Debian collections installed: the real build.
+TEST(BuilderBuild, InstalledCollectionsGiveAFullDatabase) {
+    for (const char* f : {"/usr/share/games/fortunes/fortunes", "/usr/share/games/fortunes/people",
+                          "/usr/share/games/fortunes/riddles", "/usr/share/games/fortunes/bofh-excuses",
+                          "/usr/share/calendar/calendar.history", "/usr/share/wordnet/data.noun"})
+        if (!fs::exists(f))
+            GTEST_SKIP() << f << " is missing: install fortunes fortunes-min fortunes-bofh-excuses "
+                                 "calendar wordnet-base to run this test";
+    fs::path dir = TempDir("installed");
+    BuildOptions o;
+    o.SourceRoot = "/";
+    o.DataDir = std::string(ORVANEL_TEST_SOURCE) + "/../tools/content-builder/data";
+    BuildResult result;
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(AssembleContent(o, result)) << (result.Errors.empty() ? "" : result.Errors[0]);
+    std::string error;
+    ASSERT_TRUE(WriteOutputs(dir.string(), result, error)) << error;
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 30.0);
+
+    auto lines = CrLfLines(ReadFile((dir / "ORVANEL.DAT").string()));
+    ASSERT_EQ(lines.size(), 7300u);
+    std::vector<std::set<std::string>> boxes(20);
+    std::set<std::string> all;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string text = Decoded(lines[i]);
+        EXPECT_FALSE(text.empty()) << "line " << i + 1;
+        EXPECT_TRUE(FitsBox(text, i % 20 == 4 ? 5 : 6)) << "line " << i + 1 << ": " << text;
+        boxes[i % 20].insert(text);
+        all.insert(text);
+    }
+    for (size_t b = 0; b < 20; ++b) EXPECT_EQ(boxes[b].size(), 365u) << BoxTitles()[b];
+    EXPECT_EQ(all.size(), 7300u);
+    auto mottos = CrLfLines(ReadFile((dir / "Mottos.Dat").string()));
+    EXPECT_EQ(mottos.size(), 366u);
+    EXPECT_TRUE(fs::exists(dir / "WORDNET.TXT"));
+    fs::remove_all(dir);
+}

@@ -1,0 +1,184 @@
+// The builder's data files: the mapping of boxes to sources, the word blocklist and the
+// deny list. All are plain text a person can read and change; '#' starts a comment.
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "content-builder/build_parts.h"
+
+namespace builder {
+namespace {
+
+bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        lines.push_back(line);
+    }
+    return true;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    std::string w;
+    while (in >> w) out.push_back(w);
+    return out;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+}  // namespace
+
+const std::vector<std::string>& BoxTitles() {
+    static const std::vector<std::string> Titles = {
+        "Humor",        "Insight",    "Murphy",     "Joke",
+        "Entrepreneur", "Technology", "Science",    "Excuse",
+        "Word",         "Idiom",      "Definition", "Antonym",
+        "History",      "Birthday",   "Holiday",    "Arts",
+        "Wisdom",       "Proverb",    "Fortune",    "Quote",
+    };
+    return Titles;
+}
+
+bool ReadMapping(const std::string& path, Mapping& out, std::string& error) {
+    std::vector<std::string> lines;
+    if (!ReadLines(path, lines, error)) return false;
+    const auto& titles = BoxTitles();
+    std::vector<BoxRule> boxes(titles.size());
+    std::vector<bool> seen(titles.size(), false);
+    BoxRule* current = nullptr;
+    bool have_mottos = false;
+    auto fail = [&](size_t at, const std::string& what) {
+        error = path + ":" + std::to_string(at + 1) + ": " + what;
+        return false;
+    };
+    for (size_t n = 0; n < lines.size(); ++n) {
+        std::vector<std::string> w = Words(lines[n]);
+        if (w.empty()) continue;
+        std::map<std::string, std::string> options;
+        std::vector<std::string> args;
+        for (size_t i = 1; i < w.size(); ++i) {
+            size_t eq = w[i].find('=');
+            if (eq != std::string::npos && eq > 0) options[w[i].substr(0, eq)] = w[i].substr(eq + 1);
+            else args.push_back(w[i]);
+        }
+        const std::string& key = w[0];
+        if (key == "seed" && args.size() == 1) {
+            out.Seed = args[0];
+        } else if (key == "min-length" && args.size() == 1) {
+            out.MinLength = std::atoi(args[0].c_str());
+        } else if (key == "exclude" && args.size() >= 2) {
+            for (size_t i = 1; i < args.size(); ++i) out.Excluded.insert(args[0] + " " + args[i]);
+        } else if (key == "box" && args.size() == 1) {
+            auto it = std::find(titles.begin(), titles.end(), args[0]);
+            if (it == titles.end()) return fail(n, "no box is titled " + args[0]);
+            size_t index = static_cast<size_t>(it - titles.begin());
+            if (seen[index]) return fail(n, "box " + args[0] + " is mapped twice");
+            seen[index] = true;
+            current = &boxes[index];
+            current->Title = args[0];
+            for (auto& [k, v] : options) {
+                if (k == "rows") current->MaxRows = std::atoi(v.c_str());
+                else if (k == "min-length") current->MinLength = std::atoi(v.c_str());
+                else if (k == "dated" && (v == "year" || v == "plain")) current->Dated = v;
+                else return fail(n, "unknown box option " + k + "=" + v);
+            }
+            if (current->MaxRows < 1 || current->MaxRows > 7) return fail(n, "rows must be 1 to 7");
+        } else if (key == "mottos" && args.empty()) {
+            current = &out.Mottos;
+            current->Title = "Motto";
+            have_mottos = true;
+        } else if (key == "fortune" || key == "laws" || key == "excuses" || key == "calendar" ||
+                   key == "wordnet" || key == "oneliners") {
+            if (!current) return fail(n, "a source line before the first box");
+            if (args.empty()) return fail(n, key + " names no source");
+            std::string family = key == "calendar" ? "calendar" : key == "wordnet" ? "wordnet" : "fortune";
+            for (const auto& name : args)
+                if (out.Excluded.count(family + " " + name))
+                    return fail(n, family + " " + name + " is excluded and may not be used");
+            SourceRule rule;
+            rule.Kind = key;
+            rule.Names = args;
+            rule.Options = options;
+            rule.LineNumber = static_cast<int>(n + 1);
+            current->Sources.push_back(rule);
+        } else {
+            return fail(n, "cannot read this line");
+        }
+    }
+    for (size_t i = 0; i < titles.size(); ++i)
+        if (!seen[i] || boxes[i].Sources.empty()) {
+            error = path + ": box " + titles[i] + " has no sources";
+            return false;
+        }
+    if (!have_mottos || out.Mottos.Sources.empty()) {
+        error = path + ": the mottos have no sources";
+        return false;
+    }
+    out.Boxes = std::move(boxes);
+    return true;
+}
+
+bool Blocklist::Blocks(std::string_view text) const {
+    std::string word;
+    auto check = [&]() {
+        if (word.empty()) return false;
+        bool hit = Words.count(word) != 0;
+        for (size_t n = 1; n <= word.size() && !hit && !Prefixes.empty(); ++n)
+            hit = std::binary_search(Prefixes.begin(), Prefixes.end(), word.substr(0, n));
+        word.clear();
+        return hit;
+    };
+    for (char c : text) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            word.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+        } else if (check()) {
+            return true;
+        }
+    }
+    return check();
+}
+
+bool ReadBlocklist(const std::string& path, Blocklist& out, std::string& error) {
+    std::vector<std::string> lines;
+    if (!ReadLines(path, lines, error)) return false;
+    for (const auto& line : lines)
+        for (std::string w : Words(line)) {
+            w = Lower(w);
+            if (w.size() > 1 && w.back() == '*') out.Prefixes.push_back(w.substr(0, w.size() - 1));
+            else out.Words.insert(w);
+        }
+    std::sort(out.Prefixes.begin(), out.Prefixes.end());
+    return true;
+}
+
+bool ReadDenyList(const std::string& path, std::set<std::string>& out, std::string& error) {
+    std::vector<std::string> lines;
+    if (!ReadLines(path, lines, error)) return false;
+    for (size_t n = 0; n < lines.size(); ++n) {
+        std::vector<std::string> w = Words(lines[n]);
+        if (w.empty()) continue;
+        std::string id = Lower(w[0]);
+        if (id.size() != 16 || id.find_first_not_of("0123456789abcdef") != std::string::npos) {
+            error = path + ":" + std::to_string(n + 1) + ": not a 16-digit text id";
+            return false;
+        }
+        out.insert(id);
+    }
+    return true;
+}
+
+}  // namespace builder

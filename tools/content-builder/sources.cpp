@@ -1,0 +1,812 @@
+// Readers of the installed collections: fortune files, calendar files and WordNet.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "content-builder/build_parts.h"
+
+namespace builder {
+namespace {
+
+std::vector<std::string_view> SplitLines(std::string_view file) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (start < file.size()) {
+        size_t end = file.find('\n', start);
+        if (end == std::string_view::npos) end = file.size();
+        std::string_view line = file.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string Trim(std::string_view s) { return FoldSpace(s); }
+
+bool IsBlankLine(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+constexpr int MonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+constexpr const char* MonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+int DayOfYear(int month, int day) {
+    int d = day;
+    for (int m = 1; m < month; ++m) d += MonthDays[m - 1];
+    return d;
+}
+
+// The marker of a numbered item at the start of a line: "(1)", "1." or "1)".
+size_t ItemMarker(const std::string& line) {
+    size_t i = line.find_first_not_of(' ');
+    if (i == std::string::npos) return 0;
+    bool paren = line[i] == '(';
+    if (paren) ++i;
+    size_t digits = i;
+    while (i < line.size() && IsDigit(line[i])) ++i;
+    if (i == digits || i - digits > 2 || i >= line.size()) return 0;
+    if (paren ? line[i] != ')' : (line[i] != '.' && line[i] != ')')) return 0;
+    ++i;
+    if (i < line.size() && line[i] != ' ') return 0;
+    return i;
+}
+
+}  // namespace
+
+// ---- Fortune files ----
+
+std::vector<FortuneEntry> ParseFortunes(std::string_view file) {
+    std::vector<FortuneEntry> entries;
+    std::vector<std::string> lines;
+    bool unmappable = false;
+    auto finish = [&]() {
+        while (!lines.empty() && IsBlankLine(lines.back())) lines.pop_back();
+        size_t first = 0;
+        while (first < lines.size() && IsBlankLine(lines[first])) ++first;
+        lines.erase(lines.begin(), lines.begin() + static_cast<long>(first));
+        if (lines.empty()) {
+            unmappable = false;
+            return;
+        }
+        FortuneEntry e;
+        e.Unmappable = unmappable;
+        // The attribution: a last line "-- Name", indented, with any indented lines
+        // that continue it, after a body of at least one line.
+        size_t attr = lines.size();
+        for (size_t k = lines.size(); k-- > 1;) {
+            std::string t = Trim(lines[k]);
+            bool indented = lines[k][0] == ' ';
+            if (!indented) break;
+            if (t.rfind("--", 0) == 0) {
+                attr = k;
+                break;
+            }
+        }
+        if (attr < lines.size()) {
+            std::string a;
+            for (size_t k = attr; k < lines.size(); ++k) a += lines[k] + " ";
+            a = Trim(a);
+            size_t dash = a.find_first_not_of('-');
+            a = Trim(a.substr(dash == std::string::npos ? a.size() : dash));
+            e.Attribution = CutAttribution(a);
+            lines.resize(attr);
+            while (!lines.empty() && IsBlankLine(lines.back())) lines.pop_back();
+        }
+        if (attr == lines.size()) {
+            // An attribution on the body's last line: "... -- Name".
+            std::string& last = lines.back();
+            size_t dash = last.rfind(" -- ");
+            if (dash != std::string::npos && dash > 0) {
+                std::string name = Trim(last.substr(dash + 4));
+                size_t words = static_cast<size_t>(std::count(name.begin(), name.end(), ' ')) + 1;
+                char end = name.empty() ? '.' : name.back();
+                if (!name.empty() && name[0] >= 'A' && name[0] <= 'Z' && words <= 6 &&
+                    name.size() <= 40 && end != '!' && end != '?' && (end != '.' || name.size() > 3) &&
+                    (end != '.' || name.compare(name.size() - 3, 3, "Jr.") == 0)) {
+                    e.Attribution = CutAttribution(name);
+                    last.erase(dash);
+                }
+            }
+        }
+        e.Lines = lines;
+        entries.push_back(std::move(e));
+        lines.clear();
+        unmappable = false;
+    };
+    for (std::string_view raw : SplitLines(file)) {
+        if (raw == "%") {
+            finish();
+            continue;
+        }
+        bool bad = false;
+        lines.push_back(CleanLine(raw, bad));
+        unmappable = unmappable || bad;
+    }
+    finish();
+    return entries;
+}
+
+std::string FortuneBody(const FortuneEntry& e) {
+    std::string body;
+    for (const auto& l : e.Lines) body += l + " ";
+    return Trim(body);
+}
+
+std::string FortuneText(const FortuneEntry& e) {
+    std::string body = FortuneBody(e);
+    if (!e.Attribution.empty() && !body.empty()) body += " -- " + e.Attribution;
+    return body;
+}
+
+namespace {
+
+// The header of a law entry: the first line up to its first colon, when that names a
+// law, a rule or a principle ("Cropp's Law:", "Rules of the Game:").
+size_t LawHeaderEnd(const FortuneEntry& e) {
+    if (e.Lines.empty()) return 0;
+    const std::string& first = e.Lines[0];
+    size_t colon = first.find(':');
+    if (colon == std::string::npos || colon > 70) return 0;
+    std::string head = Trim(first.substr(0, colon));
+    if (head.size() < 4) return 0;
+    static const char* const Names[] = {"law", "laws", "rule", "rules", "principle",
+                                        "principles", "corollary", "axiom", "postulate",
+                                        "postulates", "maxim", "theorem", "lemma"};
+    std::string word;
+    for (size_t i = 0; i <= head.size(); ++i) {
+        char c = i < head.size() ? head[i] : ' ';
+        if (IsLetter(c)) {
+            word.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+            continue;
+        }
+        for (const char* n : Names)
+            if (word == n) return colon + 1;
+        word.clear();
+    }
+    // An eponymous saying: "Abbott's Admonitions:", "Hanlon's Razor:".
+    size_t blank = head.find(' ');
+    if (blank == std::string::npos || blank < 4 || head[0] < 'A' || head[0] > 'Z') return 0;
+    std::string name = head.substr(0, blank);
+    bool possessive = name.compare(name.size() - 2, 2, "'s") == 0 ||
+                      name.compare(name.size() - 2, 2, "s'") == 0;
+    static const char* const NotNames[] = {"It's", "That's", "What's", "Here's", "There's",
+                                           "Let's", "He's", "She's", "Who's", "Today's"};
+    for (const char* n : NotNames)
+        if (name == n) possessive = false;
+    char next = head[blank + 1];
+    if (possessive && next >= 'A' && next <= 'Z' &&
+        std::count(head.begin(), head.end(), ' ') <= 5)
+        return colon + 1;
+    return 0;
+}
+
+}  // namespace
+
+bool IsLawEntry(const FortuneEntry& e) { return LawHeaderEnd(e) != 0; }
+
+std::vector<std::string> LawTexts(const FortuneEntry& e) {
+    std::vector<std::string> out;
+    size_t end = LawHeaderEnd(e);
+    if (end == 0) return out;
+    std::string head = Trim(e.Lines[0].substr(0, end));
+    std::string tail = e.Attribution.empty() ? "" : " -- " + e.Attribution;
+    std::vector<std::string> lines = e.Lines;
+    lines[0] = lines[0].substr(end);
+    // Numbered items start lines of their own: "(1)", "1." or "1)".
+    std::string intro;
+    std::vector<std::string> items;
+    for (const auto& line : lines) {
+        size_t m = ItemMarker(line);
+        if (m != 0) items.push_back(line.substr(m));
+        else if (!items.empty()) items.back() += " " + line;
+        else intro += " " + line;
+    }
+    if (items.size() >= 2) {
+        // Each item stands alone under the list's header; an introduction is left out.
+        for (const auto& i : items) {
+            std::string item = Trim(i);
+            if (!item.empty()) out.push_back(head + " " + item + tail);
+        }
+        return out;
+    }
+    std::string body = Trim(intro);
+    for (const auto& i : items) body = Trim(body + " " + i);
+    if (!body.empty()) out.push_back(head + " " + body + tail);
+    return out;
+}
+
+std::string ExcuseText(const FortuneEntry& e) {
+    if (e.Lines.empty()) return "";
+    std::string head = Trim(e.Lines[0]);
+    size_t hash = head.find('#');
+    if (hash != std::string::npos) {
+        size_t end = hash + 1;
+        while (end < head.size() && IsDigit(head[end])) ++end;
+        if (end > hash + 1) {
+            size_t start = hash > 0 && head[hash - 1] == ' ' ? hash - 1 : hash;
+            head.erase(start, end - start);
+        }
+    }
+    std::string body;
+    for (size_t k = 1; k < e.Lines.size(); ++k) body += e.Lines[k] + " ";
+    body = Trim(body);
+    if (body.empty()) return "";
+    return head + " " + body;
+}
+
+// ---- Calendar files ----
+
+bool IsYearSpecificCalendar(std::string_view name) {
+    size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || name.size() - dot != 5) return false;
+    for (size_t i = dot + 1; i < name.size(); ++i)
+        if (!IsDigit(name[i])) return false;
+    return true;
+}
+
+std::vector<DatedEntry> ParseCalendar(std::string_view file, CalendarStats& stats) {
+    std::vector<DatedEntry> out;
+    bool in_comment = false;
+    bool open = false;       // the last entry taken may still be continued
+    bool skipping = false;   // the last date line was skipped: so are its continuations
+    std::vector<std::string> parts;
+    bool unmappable = false;
+    int day = 0;
+    auto finish = [&]() {
+        if (open) {
+            std::string text;
+            for (const auto& p : parts) text += p + " ";
+            text = Trim(text);
+            if (!text.empty()) {
+                out.push_back(DatedEntry{day, text, unmappable});
+                ++stats.Taken;
+            }
+        }
+        open = false;
+        parts.clear();
+        unmappable = false;
+    };
+    for (std::string_view raw_view : SplitLines(file)) {
+        std::string raw(raw_view);
+        // Comments, which may run over several lines.
+        std::string line;
+        bool had_comment = in_comment;
+        size_t i = 0;
+        while (i < raw.size()) {
+            if (in_comment) {
+                size_t end = raw.find("*/", i);
+                if (end == std::string::npos) {
+                    i = raw.size();
+                } else {
+                    in_comment = false;
+                    i = end + 2;
+                }
+            } else {
+                size_t start = raw.find("/*", i);
+                if (start == std::string::npos) {
+                    line += raw.substr(i);
+                    i = raw.size();
+                } else {
+                    line += raw.substr(i, start - i);
+                    in_comment = true;
+                    had_comment = true;
+                    i = start + 2;
+                }
+            }
+        }
+        if (had_comment && IsBlankLine(line)) {
+            ++stats.Comments;
+            continue;
+        }
+        if (IsBlankLine(line)) {
+            finish();
+            skipping = false;
+            continue;
+        }
+        if (line[0] == '\t' || line[0] == ' ') {
+            if (open) {
+                bool bad = false;
+                parts.push_back(CleanLine(line, bad));
+                unmappable = unmappable || bad;
+            }
+            continue;  // a continuation of a skipped entry is skipped with it
+        }
+        finish();
+        skipping = false;
+        if (line[0] == '#') {
+            ++stats.Directives;
+            continue;
+        }
+        size_t name_end = 0;
+        while (name_end < line.size() && (IsLetter(line[name_end]) || line[name_end] == '_' ||
+                                          (name_end > 0 && IsDigit(line[name_end]))))
+            ++name_end;
+        if (name_end > 0 && name_end < line.size() && line[name_end] == '=') {
+            ++stats.Settings;  // LANG=, SEQUENCE= and name aliases such as Easter=...
+            continue;
+        }
+        bool fixed = line.size() > 5 && IsDigit(line[0]) && IsDigit(line[1]) && line[2] == '/' &&
+                     IsDigit(line[3]) && IsDigit(line[4]) && (line[5] == '\t' || line[5] == ' ');
+        if (!fixed) {
+            // The date field runs to the first tab (or blank when there is no tab).
+            size_t tab = line.find('\t');
+            std::string field = line.substr(0, tab == std::string::npos ? line.find(' ') : tab);
+            size_t slash = field.find('/');
+            bool computed = field.find_first_of("*+-") != std::string::npos ||
+                            field.find("Easter") != std::string::npos ||
+                            field.find("Paskha") != std::string::npos ||
+                            (slash != std::string::npos && slash + 1 < field.size() &&
+                             IsLetter(field[slash + 1]));
+            if (computed) ++stats.Computed;
+            else ++stats.OtherForms;
+            skipping = true;
+            continue;
+        }
+        int month = (line[0] - '0') * 10 + (line[1] - '0');
+        int mday = (line[3] - '0') * 10 + (line[4] - '0');
+        if (month == 2 && mday == 29) {
+            ++stats.Feb29;
+            skipping = true;
+            continue;
+        }
+        if (month < 1 || month > 12 || mday < 1 || mday > MonthDays[month - 1]) {
+            ++stats.BadDates;
+            skipping = true;
+            continue;
+        }
+        day = DayOfYear(month, mday);
+        open = true;
+        bool bad = false;
+        parts.push_back(CleanLine(line.substr(6), bad));
+        unmappable = bad;
+    }
+    finish();
+    (void)skipping;
+    return out;
+}
+
+bool SplitTrailingYear(const std::string& text, std::string& body, std::string& year) {
+    static const char* const Eras[] = {" B.C.", " BC", " A.D.", " AD", " BCE", " CE"};
+    std::string t = text;
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    std::string era;
+    for (const char* e : Eras) {
+        size_t n = std::strlen(e);
+        if (t.size() > n && t.compare(t.size() - n, n, e) == 0) {
+            era = e;
+            t.erase(t.size() - n);
+            break;
+        }
+    }
+    if (era.empty())
+        while (!t.empty() && t.back() == '.') t.pop_back();
+    std::string mark;
+    if (!t.empty() && t.back() == '?') {
+        mark = "?";
+        t.pop_back();
+    }
+    size_t end = t.size(), start = end;
+    while (start > 0 && IsDigit(t[start - 1])) --start;
+    size_t digits = end - start;
+    if (digits == 0 || digits > 4 || (era.empty() && digits < 3)) return false;
+    if (start < 2 || t[start - 1] != ' ' || t[start - 2] != ',') return false;
+    body = Trim(t.substr(0, start - 2));
+    if (body.empty()) return false;
+    year = t.substr(start) + mark + era;
+    return true;
+}
+
+std::string MonthDayText(int day_of_year) {
+    int m = 0;
+    while (m < 11 && day_of_year > MonthDays[m]) day_of_year -= MonthDays[m++];
+    return std::string(MonthNames[m]) + " " + std::to_string(day_of_year);
+}
+
+// ---- WordNet ----
+
+struct Pointer {
+    std::string Symbol;
+    uint32_t Offset = 0;
+    int File = 0;
+    int Source = 0, Target = 0;
+};
+struct Synset {
+    char Type = 'n';
+    std::vector<std::string> Words;
+    std::vector<Pointer> Pointers;
+    std::string Gloss;
+};
+struct IndexEntry {
+    std::string Lemma;
+    std::vector<uint32_t> Offsets;
+};
+struct WordNetData {
+    std::unordered_map<uint64_t, Synset> Synsets;
+    std::vector<IndexEntry> Index[4];           // noun, verb, adj, adv in file order
+    std::unordered_map<std::string, long> Counts;  // tag counts by lemma
+};
+
+WordNet::~WordNet() { delete Data; }
+
+namespace {
+
+constexpr const char* PosFiles[4] = {"noun", "verb", "adj", "adv"};
+constexpr const char* PosNames[4] = {"noun", "verb", "adjective", "adverb"};
+
+int FileOfType(char t) {
+    switch (t) {
+    case 'n': return 0;
+    case 'v': return 1;
+    case 'a': case 's': return 2;
+    case 'r': return 3;
+    default: return -1;
+    }
+}
+
+uint64_t Key(int file, uint32_t offset) { return (static_cast<uint64_t>(file) << 32) | offset; }
+
+bool ReadWhole(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+// The license header: lines that begin with two blanks, each "  N text".
+std::string NoticeOf(std::string_view file) {
+    std::string notice;
+    for (std::string_view line : SplitLines(file)) {
+        if (line.substr(0, 2) != "  ") break;
+        line.remove_prefix(2);
+        while (!line.empty() && IsDigit(line.front())) line.remove_prefix(1);
+        if (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+        while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+        notice += std::string(line) + "\n";
+    }
+    return notice;
+}
+
+std::string Lemma(std::string w) {
+    size_t paren = w.find('(');
+    if (paren != std::string::npos) w.erase(paren);  // adjective markers: (a) (p) (ip)
+    std::replace(w.begin(), w.end(), '_', ' ');
+    return w;
+}
+
+// Splits a gloss into its definition and its quoted examples.
+void SplitGloss(const std::string& gloss, std::string& definition, std::vector<std::string>& examples) {
+    definition.clear();
+    examples.clear();
+    std::string part;
+    bool quoted = false;
+    auto flush = [&]() {
+        std::string t = Trim(part);
+        part.clear();
+        if (t.empty()) return;
+        if (t.size() >= 2 && t.front() == '"') {
+            size_t close = t.find('"', 1);
+            std::string ex = t.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+            ex = Trim(ex);
+            if (!ex.empty()) examples.push_back(ex);
+        } else if (examples.empty()) {
+            definition += definition.empty() ? t : "; " + t;
+        }
+    };
+    for (char c : gloss) {
+        if (c == '"') quoted = !quoted;
+        if (c == ';' && !quoted) flush();
+        else part.push_back(c);
+    }
+    flush();
+}
+
+bool AllLower(const std::string& w, bool allow_spaces) {
+    if (w.empty()) return false;
+    for (char c : w) {
+        if (c >= 'a' && c <= 'z') continue;
+        if (allow_spaces && (c == ' ' || c == '-' || c == '\'')) continue;
+        return false;
+    }
+    return true;
+}
+
+std::string LowerCopy(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// True when the example uses the word: a word of the example begins with its stem.
+bool UsesStem(const std::string& example, const std::string& lemma) {
+    std::string stem = lemma;
+    if (stem.size() > 4 && (stem.back() == 'e' || stem.back() == 'y')) stem.pop_back();
+    std::string ex = LowerCopy(example);
+    size_t pos = 0;
+    while ((pos = ex.find(stem, pos)) != std::string::npos) {
+        if (pos == 0 || !IsLetter(ex[pos - 1])) return true;
+        ++pos;
+    }
+    return false;
+}
+
+std::vector<std::string> OptionList(const std::map<std::string, std::string>& options,
+                                    const std::string& key, const char* fallback) {
+    auto it = options.find(key);
+    std::string v = it == options.end() ? fallback : it->second;
+    std::vector<std::string> out;
+    std::string item;
+    for (char c : v + ",") {
+        if (c == ',') {
+            if (!item.empty()) out.push_back(item);
+            item.clear();
+        } else {
+            item.push_back(c);
+        }
+    }
+    return out;
+}
+
+// A definition as a sentence: ended by a full stop unless it has its own.
+std::string Sentence(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    if (!s.empty() && s.back() != '.' && s.back() != '!' && s.back() != '?') s.push_back('.');
+    return s;
+}
+
+long OptionNumber(const std::map<std::string, std::string>& options, const std::string& key,
+                  long fallback) {
+    auto it = options.find(key);
+    return it == options.end() ? fallback : std::atol(it->second.c_str());
+}
+
+}  // namespace
+
+bool LoadWordNet(const std::string& dir, WordNet& wn, std::string& error) {
+    delete wn.Data;
+    wn.Data = new WordNetData;
+    WordNetData& d = *wn.Data;
+    for (int f = 0; f < 4; ++f) {
+        std::string data, index;
+        std::string dpath = dir + "/data." + PosFiles[f], ipath = dir + "/index." + PosFiles[f];
+        if (!ReadWhole(dpath, data) || !ReadWhole(ipath, index)) {
+            error = "cannot read " + dpath + " or " + ipath;
+            return false;
+        }
+        if (wn.Notice.empty()) wn.Notice = NoticeOf(data);
+        for (std::string_view line : SplitLines(data)) {
+            if (line.substr(0, 2) == "  " || line.empty()) continue;
+            size_t bar = line.find(" | ");
+            std::string head(line.substr(0, bar));
+            Synset s;
+            if (bar != std::string_view::npos) {
+                s.Gloss = Trim(line.substr(bar + 3));
+            }
+            std::istringstream in(head);
+            std::string offset, lexfile, type, wcnt;
+            in >> offset >> lexfile >> type >> wcnt;
+            if (type.empty()) continue;
+            s.Type = type[0];
+            long words = std::strtol(wcnt.c_str(), nullptr, 16);
+            for (long w = 0; w < words; ++w) {
+                std::string word, lexid;
+                in >> word >> lexid;
+                s.Words.push_back(Lemma(word));
+            }
+            int pcnt = 0;
+            in >> pcnt;
+            for (int p = 0; p < pcnt; ++p) {
+                Pointer ptr;
+                std::string off, pos, st;
+                in >> ptr.Symbol >> off >> pos >> st;
+                ptr.Offset = static_cast<uint32_t>(std::strtoul(off.c_str(), nullptr, 10));
+                ptr.File = pos.empty() ? 0 : FileOfType(pos[0]);
+                long v = std::strtol(st.c_str(), nullptr, 16);
+                ptr.Source = static_cast<int>(v >> 8);
+                ptr.Target = static_cast<int>(v & 0xFF);
+                s.Pointers.push_back(ptr);
+            }
+            uint32_t off = static_cast<uint32_t>(std::strtoul(offset.c_str(), nullptr, 10));
+            d.Synsets[Key(f, off)] = std::move(s);
+        }
+        for (std::string_view line : SplitLines(index)) {
+            if (line.substr(0, 2) == "  " || line.empty()) continue;
+            std::istringstream in{std::string(line)};
+            IndexEntry e;
+            std::string pos;
+            int synsets = 0, pcnt = 0;
+            in >> e.Lemma >> pos >> synsets >> pcnt;
+            for (int p = 0; p < pcnt; ++p) {
+                std::string sym;
+                in >> sym;
+            }
+            int senses = 0, tagged = 0;
+            in >> senses >> tagged;
+            for (int s = 0; s < synsets; ++s) {
+                uint32_t off = 0;
+                in >> off;
+                e.Offsets.push_back(off);
+            }
+            std::replace(e.Lemma.begin(), e.Lemma.end(), '_', ' ');
+            d.Index[f].push_back(std::move(e));
+        }
+    }
+    std::string counts;
+    if (ReadWhole(dir + "/cntlist.rev", counts)) {
+        for (std::string_view line : SplitLines(counts)) {
+            size_t pct = line.find('%');
+            if (pct == std::string_view::npos) continue;
+            std::string lemma(line.substr(0, pct));
+            std::replace(lemma.begin(), lemma.end(), '_', ' ');
+            size_t last = line.rfind(' ');
+            if (last == std::string_view::npos) continue;
+            d.Counts[LowerCopy(lemma)] += std::atol(std::string(line.substr(last + 1)).c_str());
+        }
+    }
+    return true;
+}
+
+std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part,
+                                      const std::map<std::string, std::string>& options,
+                                      DropCounts& drops) {
+    std::vector<WordNetText> out;
+    if (!wn.Data) return out;
+    const WordNetData& d = *wn.Data;
+    const long min_count = OptionNumber(options, "min-count", 1);
+    const long min_letters = OptionNumber(options, "min-letters", 6);
+    const long max_senses = OptionNumber(options, "max-senses", 3);
+    const long max_words = OptionNumber(options, "max-words", 4);
+    const std::vector<std::string> deny_usage =
+        OptionList(options, "deny-usage", "slang,vulgarism,obscenity,profanity,ethnic slur,"
+                                          "disparagement,derogation,dysphemism");
+    const std::vector<std::string> deny_gloss =
+        OptionList(options, "deny-gloss", "vulgar,offensive,slang,obscene,derogatory,"
+                                          "disparaging,slur,vulgarism,profane,crude");
+    auto count_of = [&](const std::string& lemma) {
+        auto it = d.Counts.find(LowerCopy(lemma));
+        return it == d.Counts.end() ? 0L : it->second;
+    };
+    auto find = [&](int file, uint32_t off) -> const Synset* {
+        auto it = d.Synsets.find(Key(file, off));
+        return it == d.Synsets.end() ? nullptr : &it->second;
+    };
+    // A sense marked as slang, vulgar or offensive, by its usage domain or its gloss.
+    auto marked = [&](const Synset& s) {
+        for (const auto& p : s.Pointers) {
+            if (p.Symbol != ";u") continue;
+            const Synset* domain = find(p.File, p.Offset);
+            if (!domain) continue;
+            for (const auto& w : domain->Words)
+                for (const auto& deny : deny_usage)
+                    if (LowerCopy(w) == deny) return true;
+        }
+        std::string g = LowerCopy(s.Gloss);
+        std::string word;
+        for (size_t i = 0; i <= g.size(); ++i) {
+            char c = i < g.size() ? g[i] : ' ';
+            if (IsLetter(c)) {
+                word.push_back(c);
+                continue;
+            }
+            for (const auto& deny : deny_gloss)
+                if (word == deny) return true;
+            word.clear();
+        }
+        return false;
+    };
+
+    if (part == "word" || part == "idiom") {
+        const bool idiom = part == "idiom";
+        std::unordered_map<std::string, long> senses;  // over every part of speech
+        for (int f = 0; f < 4; ++f)
+            for (const auto& e : d.Index[f]) senses[e.Lemma] += static_cast<long>(e.Offsets.size());
+        std::unordered_set<std::string> done;
+        const int files[4] = {0, 1, 2, 3};
+        for (int f : files) {
+            if (idiom && f == 0) continue;  // idioms: verbs, adjectives and adverbs
+            for (const auto& e : d.Index[f]) {
+                const std::string& lemma = e.Lemma;
+                if (done.count(lemma)) continue;
+                size_t blanks = static_cast<size_t>(std::count(lemma.begin(), lemma.end(), ' '));
+                if (idiom) {
+                    if (blanks == 0 || blanks + 1 > static_cast<size_t>(max_words) ||
+                        !AllLower(lemma, true))
+                        continue;
+                } else {
+                    if (blanks != 0 || !AllLower(lemma, false) ||
+                        static_cast<long>(lemma.size()) < min_letters)
+                        continue;
+                    if (senses[lemma] > max_senses) continue;
+                }
+                if (count_of(lemma) < min_count) continue;
+                done.insert(lemma);
+                std::string best, first;
+                bool was_marked = false;
+                for (uint32_t off : e.Offsets) {
+                    const Synset* s = find(f, off);
+                    if (!s) continue;
+                    if (marked(*s)) {
+                        was_marked = true;
+                        continue;
+                    }
+                    std::string def;
+                    std::vector<std::string> examples;
+                    SplitGloss(s->Gloss, def, examples);
+                    if (def.empty()) continue;
+                    std::string head = lemma + " (" + PosNames[f] + "): " + Sentence(def);
+                    std::vector<std::string> forms;
+                    for (const auto& ex : examples)
+                        if (UsesStem(ex, idiom ? lemma.substr(0, lemma.find(' ')) : lemma))
+                            forms.push_back(head + " Example: \"" + ex + "\"");
+                    if (idiom) forms.push_back(head);
+                    for (const auto& t : forms) {
+                        if (first.empty()) first = t;
+                        if (FitsBox(t, 6)) {
+                            best = t;
+                            break;
+                        }
+                    }
+                    if (!best.empty()) break;
+                }
+                if (best.empty()) best = first;
+                if (best.empty()) {
+                    drops.Add(was_marked ? "wordnet: marked slang or offensive"
+                                         : "wordnet: no example with the word");
+                    continue;
+                }
+                out.push_back({best, lemma});
+            }
+        }
+        return out;
+    }
+
+    if (part == "antonym") {
+        std::set<std::string> pairs;
+        for (int f : {2, 1, 3, 0}) {
+            for (const auto& e : d.Index[f]) {
+                for (uint32_t off : e.Offsets) {
+                    const Synset* s = find(f, off);
+                    if (!s) continue;
+                    for (const auto& p : s->Pointers) {
+                        if (p.Symbol != "!" || p.Source == 0 || p.Target == 0) continue;
+                        if (static_cast<size_t>(p.Source) > s->Words.size()) continue;
+                        const std::string& w1 = s->Words[static_cast<size_t>(p.Source - 1)];
+                        if (w1 != e.Lemma) continue;
+                        const Synset* t = find(p.File, p.Offset);
+                        if (!t || static_cast<size_t>(p.Target) > t->Words.size()) continue;
+                        const std::string& w2 = t->Words[static_cast<size_t>(p.Target - 1)];
+                        if (!AllLower(w1, false) || !AllLower(w2, false)) continue;
+                        std::string key = w1 < w2 ? w1 + "/" + w2 : w2 + "/" + w1;
+                        if (pairs.count(key)) continue;
+                        if (count_of(w1) < min_count || count_of(w2) < min_count) continue;
+                        pairs.insert(key);
+                        if (marked(*s) || marked(*t)) {
+                            drops.Add("wordnet: marked slang or offensive");
+                            continue;
+                        }
+                        std::string d1, d2;
+                        std::vector<std::string> ex;
+                        SplitGloss(s->Gloss, d1, ex);
+                        SplitGloss(t->Gloss, d2, ex);
+                        if (d1.empty() || d2.empty()) continue;
+                        out.push_back({w1 + " (" + PosNames[f] + "): " + Sentence(d1) + " Its opposite, " +
+                                           w2 + ": " + Sentence(d2),
+                                       w1});
+                    }
+                }
+            }
+        }
+        return out;
+    }
+    return out;
+}
+
+}  // namespace builder
