@@ -104,12 +104,15 @@ BenchDatabase Generate(const char* name, bool longOnly) {
     Random r{longOnly ? 2u : 1u};
     std::ofstream out(db.Path, std::ios::binary);
     for (int i = 0; i < YearLines; ++i) {
-        // One-liners, definitions and dates are short; jokes and quotes run long.
+        // Lengths as in a database built from the fortune, WordNet and calendar
+        // collections: dates and holidays short, most one-liners and definitions under
+        // 100 characters, a few quotes up to 200 (median 69, mean 77).
         int kind = r.Between(0, 99);
         int n = longOnly ? r.Between(240, 255)
-                : kind < 35 ? r.Between(40, 100)
-                : kind < 80 ? r.Between(100, 200)
-                            : r.Between(200, 255);
+                : kind < 15 ? r.Between(12, 40)
+                : kind < 60 ? r.Between(40, 80)
+                : kind < 88 ? r.Between(80, 130)
+                            : r.Between(130, 200);
         std::string line = Text(r, static_cast<size_t>(n));
         EncodeBytes(line.data(), line.size());
         out << line << "\r\n";
@@ -119,7 +122,7 @@ BenchDatabase Generate(const char* name, bool longOnly) {
     return db;
 }
 
-// The built database is the sample when it has the bytes of the shipped one.
+// The database the build compiled, unless it is the sample; or the one named.
 BenchDatabase FindReal() {
     BenchDatabase db;
     std::string path = RealPath;
@@ -132,12 +135,11 @@ BenchDatabase FindReal() {
         db.Why = path + " does not exist (build it with orvanel-dat build, or give --dat=PATH)";
         return db;
     }
-    db.Bytes = ReadAll(path);
-    if (fs::is_regular_file(ORVANEL_BENCH_SAMPLE_DAT, ec) && ReadAll(ORVANEL_BENCH_SAMPLE_DAT) == db.Bytes) {
-        db.Why = path + " is the shipped sample, not a built database";
-        db.Bytes.clear();
+    if (path == ORVANEL_BENCH_BUILT_DAT && ORVANEL_BENCH_BUILT_IS_SAMPLE) {
+        db.Why = path + " is the team's sample (the text collections were not installed at configure time)";
         return db;
     }
+    db.Bytes = ReadAll(path);
     db.Path = path;
     return db;
 }

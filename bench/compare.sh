@@ -6,8 +6,8 @@
 #    too), each process timed from its start to its end; prints the medians and the ratio.
 # 2. The peak resident memory of an interactive run of 1,000 scripted keys through
 #    orvanel-script (/usr/bin/time -v, "Maximum resident set size").
-# The home holds the built database when BUILD/share/orvanel/ORVANEL.DAT is one (not the
-# shipped sample), else the test database (7,300 lines) of BUILD/tests/fixture-home;
+# The home holds the database the build compiled, BUILD/share/orvanel/ORVANEL.DAT, unless
+# it is the team's sample; then the test database (7,300 lines) of BUILD/tests/fixture-home.
 # ORVANEL_BENCH_DAT names another.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,19 +25,21 @@ if [ ! -x /usr/bin/time ]; then
     exit 1
 fi
 
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The built database is the sample when it has the bytes of a fresh sample build.
 dat=${ORVANEL_BENCH_DAT:-}
 if [ -z "$dat" ]; then
     built=$build/share/orvanel/ORVANEL.DAT
-    if [ -f "$built" ] && ! cmp -s "$built" "$here/data/ORVANEL.DAT"; then
-        dat=$built
-    else
-        dat=$build/tests/fixture-home/ORVANEL.DAT
+    dat=$build/tests/fixture-home/ORVANEL.DAT
+    if [ -f "$built" ]; then
+        mkdir "$work/sample"
+        "$build/bin/orvanel-dat" build --sample "$here/tools/content-builder/sample" --out "$work/sample" >/dev/null 2>&1 || true
+        cmp -s "$built" "$work/sample/ORVANEL.DAT" || dat=$built
     fi
 fi
 [ -f "$dat" ] || { echo "compare.sh: no database at $dat (build first)" >&2; exit 1; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 mkdir "$work/home"
 cp "$dat" "$work/home/ORVANEL.DAT"
 export ORVANEL_HOME=$work/home ORVANEL_PRINTER=$work/home/PRINTER.TXT

@@ -88,6 +88,22 @@ void PgUpWorstView(benchmark::State& st, const BenchDatabase* db) {
     if (State.DayOfYear != 365 || State.LinesConsumed != 365 * 20) st.SkipWithError("not on day 365");
 }
 
+// The quickest PgUp, from day 2 to day 1 in the first group: what a PgUp costs besides
+// the lines it passes over (the reopen, four lines, the drawing and the present).
+void PgUpShortView(benchmark::State& st, const BenchDatabase* db) {
+    SetUpGroupView(*db, 0, 1);
+    ShownForget(Shown);
+    for (auto _ : st) {
+        st.PauseTiming();
+        State.DayOfYear = 3;
+        ChangeDayAndDraw(-1);
+        PresentScreen(Shown, Console, ColourKind::Sixteen, Out);
+        st.ResumeTiming();
+        ChangeDayAndDraw(-1);
+        benchmark::DoNotOptimize(PresentScreen(Shown, Console, ColourKind::Sixteen, Out));
+    }
+}
+
 int ChangedCells() {
     int n = 0;
     for (int y = 0; y < ScreenRows; ++y)
@@ -161,6 +177,7 @@ void RegisterOn(const char* which, const BenchDatabase* db) {
     benchmark::RegisterBenchmark(name("GroupView/PgUpWorst").c_str(), PgUpWorstView, db)
         ->Unit(benchmark::kMicrosecond)
         ->UseManualTime();
+    benchmark::RegisterBenchmark(name("GroupView/PgUpShort").c_str(), PgUpShortView, db)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(name("Present/PgDn").c_str(), PresentPgDn, db)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(name("Present/Full").c_str(), PresentFull, db)->Unit(benchmark::kMicrosecond);
 }
