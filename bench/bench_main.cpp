@@ -163,7 +163,7 @@ std::string StoredPattern(const char* text) {
 double PairedWithMemmem::ScanSeconds() {
     static const std::string pattern = StoredPattern(AbsentWord);
     auto t0 = std::chrono::steady_clock::now();
-    const void* hit = memmem(Db.Bytes.data(), Db.Bytes.size(), pattern.data(), pattern.size());
+    const void* const hit = memmem(Db.Bytes.data(), Db.Bytes.size(), pattern.data(), pattern.size());
     auto t1 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(hit);
     return std::chrono::duration<double>(t1 - t0).count();

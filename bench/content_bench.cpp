@@ -82,7 +82,8 @@ void SearchNotFound(benchmark::State& st, const BenchDatabase* db) {
 void MemmemScan(benchmark::State& st, const BenchDatabase* db) {
     const std::string pattern = StoredPattern(AbsentWord);
     for (auto _ : st) {
-        const void* hit = memmem(db->Bytes.data(), db->Bytes.size(), pattern.data(), pattern.size());
+        // Const: the library's form for values it may change is miscompiled by some GCCs.
+        const void* const hit = memmem(db->Bytes.data(), db->Bytes.size(), pattern.data(), pattern.size());
         benchmark::DoNotOptimize(hit);
         if (hit) st.SkipWithError("the scan found the text");
     }
@@ -98,7 +99,7 @@ void ReadAndMemmem(benchmark::State& st, const BenchDatabase* db) {
         size_t n = 0;
         for (ssize_t r; (r = read(fd, buffer + n, sizeof buffer - n)) > 0;) n += static_cast<size_t>(r);
         close(fd);
-        const void* hit = memmem(buffer, n, pattern.data(), pattern.size());
+        const void* const hit = memmem(buffer, n, pattern.data(), pattern.size());
         benchmark::DoNotOptimize(hit);
     }
     st.SetBytesProcessed(st.iterations() * static_cast<int64_t>(db->Bytes.size()));

@@ -143,8 +143,8 @@ void PresentPgDn(benchmark::State& st, const BenchDatabase* db) {
         ChangeDayAndDraw(1);
         cells += ChangedCells();
         st.ResumeTiming();
-        size_t n = PresentScreen(Shown, Console, ColourKind::Sixteen, Out);
-        benchmark::DoNotOptimize(n);
+        const size_t n = PresentScreen(Shown, Console, ColourKind::Sixteen, Out);
+        benchmark::DoNotOptimize(n);  // const: see MemmemScan
         st.PauseTiming();
         bytes += static_cast<double>(n);
         moves += static_cast<double>(MoveBytes(Out, n));
@@ -162,13 +162,14 @@ void PresentPgDn(benchmark::State& st, const BenchDatabase* db) {
 void PresentFull(benchmark::State& st, const BenchDatabase* db) {
     SetUpGroupView(*db, 0, 1);
     EnterGroupView();
-    size_t n = 0;
+    size_t last = 0;
     for (auto _ : st) {
         ShownForget(Shown);
-        n = PresentScreen(Shown, Console, ColourKind::Sixteen, Out);
+        const size_t n = PresentScreen(Shown, Console, ColourKind::Sixteen, Out);
         benchmark::DoNotOptimize(n);
+        last = n;
     }
-    st.counters["bytes"] = static_cast<double>(n);
+    st.counters["bytes"] = static_cast<double>(last);
 }
 
 void RegisterOn(const char* which, const BenchDatabase* db) {
