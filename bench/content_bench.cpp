@@ -112,7 +112,10 @@ void RegisterOn(const char* which, const BenchDatabase* db) {
     benchmark::RegisterBenchmark(name("Reader/PgUpYear").c_str(), PgUpYear, db)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(name("Search/NotFound").c_str(), SearchNotFound, db)
         ->Unit(benchmark::kMicrosecond)
-        ->UseManualTime();
+        ->UseManualTime()
+        // The script driver keeps every key pushed (a quarter of a million at most):
+        // a fixed count of searches leaves room for many repetitions.
+        ->Iterations(400);
     benchmark::RegisterBenchmark(name("Scan/Memmem").c_str(), MemmemScan, db)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(name("Scan/ReadAndMemmem").c_str(), ReadAndMemmem, db)->Unit(benchmark::kMicrosecond);
 }
