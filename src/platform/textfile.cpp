@@ -302,13 +302,14 @@ namespace {
 const unsigned char* CountWholeBatches(const unsigned char* p, const unsigned char* e, size_t& count) {
     constexpr int Batch = 256;
     const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), eof = _mm_set1_epi8(EndOfFileChar);
-    // The bytes before each vector are read one place back; before the first, at the
-    // start of the line, where an LF ends an empty line whatever stands before it, a
-    // blank stands in.
-    __m128i first = _mm_slli_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), 1);
+    const unsigned char* start = p;
     while (e - p >= Batch && count > static_cast<size_t>(Batch)) {
         __m128i ends = _mm_setzero_si128(), eofs = _mm_setzero_si128();
-        __m128i before = first;
+        // The bytes before each vector, read one place back; before the first, at the
+        // start of the line, where an LF ends an empty line whatever stands before it,
+        // a blank stands in.
+        __m128i before = p == start ? _mm_slli_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), 1)
+                                    : _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1));
         for (int k = 0; k < Batch; k += 16) {
             __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
             if (k > 0) before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k - 1));
@@ -321,7 +322,6 @@ const unsigned char* CountWholeBatches(const unsigned char* p, const unsigned ch
         __m128i sums = _mm_sad_epu8(ends, _mm_setzero_si128());
         count -= static_cast<size_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
         p += Batch;
-        first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1));
     }
     return p;
 }
