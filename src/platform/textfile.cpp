@@ -195,22 +195,28 @@ const unsigned char* AfterLastLineEnd(const unsigned char* b, const unsigned cha
 
 // The first place in [b, b + len) that holds the n bytes of pattern (n >= 1), or null:
 // what memmem gives. Sixteen places are tried at once by their first and last bytes, and
-// only those that match both are compared in full.
-const unsigned char* FindBytes(const unsigned char* b, size_t len, const char* pattern, size_t n) {
+// only those that match both are compared in full. With endSeen, a 26 in the range
+// stops the search: it gives null and sets endSeen.
+const unsigned char* FindBytes(const unsigned char* b, size_t len, const char* pattern, size_t n, bool* endSeen) {
     const auto* pat = reinterpret_cast<const unsigned char*>(pattern);
-    if (n > len) return nullptr;
     const unsigned char* p = b;
 #if defined(__SSE2__)
-    if (n >= 2) {
+    if (n >= 2 && n <= len) {
         const __m128i first = _mm_set1_epi8(static_cast<char>(pat[0]));
         const __m128i last = _mm_set1_epi8(static_cast<char>(pat[n - 1]));
+        const __m128i eof = _mm_set1_epi8(endSeen ? EndOfFileChar : static_cast<char>(pat[0]));
         // Places p .. p + 15 while their last bytes are in range.
         for (const unsigned char* stop = b + len - (n - 1); stop - p >= 16; p += 16) {
             __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 1));
-            auto bits = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(z, last))));
-            for (; bits != 0; bits &= bits - 1) {
+            __m128i ends = _mm_cmpeq_epi8(a, eof);
+            __m128i both = _mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(z, last));
+            if (_mm_movemask_epi8(_mm_or_si128(both, ends)) == 0) continue;
+            if (endSeen && _mm_movemask_epi8(ends) != 0) {
+                *endSeen = true;
+                return nullptr;
+            }
+            for (auto bits = static_cast<unsigned>(_mm_movemask_epi8(both)); bits != 0; bits &= bits - 1) {
                 // Compared here, not through a call, so that the loop keeps its registers.
                 const unsigned char* q = p + __builtin_ctz(bits);
                 size_t k = 1;
@@ -220,7 +226,12 @@ const unsigned char* FindBytes(const unsigned char* b, size_t len, const char* p
         }
     }
 #endif
-    return static_cast<const unsigned char*>(memmem(p, static_cast<size_t>(b + len - p), pattern, n));
+    auto rest = static_cast<size_t>(b + len - p);
+    if (endSeen && std::memchr(p, EndOfFileChar, rest)) {
+        *endSeen = true;
+        return nullptr;
+    }
+    return n > rest ? nullptr : static_cast<const unsigned char*>(memmem(p, rest, pattern, n));
 }
 
 bool LineHolds(const ShortString<255>& line, const char* pattern, size_t n) {
@@ -391,8 +402,18 @@ bool FileReadLineHoldingAt(TextFile& f, const char* pattern, size_t n, ShortStri
         // line that goes on in the next block: one scan for all of them.
         const unsigned char* b = f.Buffer + f.Pos;
         const unsigned char* e = f.Buffer + f.Fill;
-        const auto* eof = static_cast<const unsigned char*>(std::memchr(b, EndOfFileChar, static_cast<size_t>(e - b)));
-        const unsigned char* limit = eof ? eof : AfterLastLineEnd(b, e);
+        const unsigned char* limit = AfterLastLineEnd(b, e);
+        const unsigned char* eof = nullptr;
+        const unsigned char* hit = nullptr;
+        bool endSeen = limit == b;
+        if (!endSeen) hit = FindBytes(b, static_cast<size_t>(limit - b), pattern, n, &endSeen);
+        if (endSeen) {
+            // A 26 in the buffer, or no whole line in it: the lines before a 26 are the
+            // last of the file, whether or not a line end follows them.
+            eof = static_cast<const unsigned char*>(std::memchr(b, EndOfFileChar, static_cast<size_t>(e - b)));
+            if (eof) limit = eof;
+            hit = limit > b ? FindBytes(b, static_cast<size_t>(limit - b), pattern, n, nullptr) : nullptr;
+        }
         if (limit == b) {
             if (eof) {
                 f.AtEnd = true;
@@ -404,7 +425,6 @@ bool FileReadLineHoldingAt(TextFile& f, const char* pattern, size_t n, ShortStri
             if (LineHolds(line, pattern, n)) return true;
             continue;
         }
-        const unsigned char* hit = FindBytes(b, static_cast<size_t>(limit - b), pattern, n);
         if (!hit) {
             f.Pos = static_cast<uint32_t>(limit - f.Buffer);
             if (eof) f.AtEnd = true;
