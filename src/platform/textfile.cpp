@@ -205,13 +205,27 @@ const unsigned char* FindBytes(const unsigned char* b, size_t len, const char* p
         const __m128i first = _mm_set1_epi8(static_cast<char>(pat[0]));
         const __m128i last = _mm_set1_epi8(static_cast<char>(pat[n - 1]));
         const __m128i eof = _mm_set1_epi8(endSeen ? EndOfFileChar : static_cast<char>(pat[0]));
-        // Places p .. p + 15 while their last bytes are in range.
-        for (const unsigned char* stop = b + len - (n - 1); stop - p >= 16; p += 16) {
+        // Places p .. p + 31 are tried with one test while their last bytes are in
+        // range; where that test finds something, and at the end, p .. p + 15 alone.
+        for (const unsigned char* stop = b + len - (n - 1); stop - p >= 16;) {
+            if (stop - p >= 32) {
+                __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+                __m128i z0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 1));
+                __m128i z1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n + 15));
+                __m128i m = _mm_or_si128(
+                    _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(a0, first), _mm_cmpeq_epi8(z0, last)),
+                                 _mm_and_si128(_mm_cmpeq_epi8(a1, first), _mm_cmpeq_epi8(z1, last))),
+                    _mm_or_si128(_mm_cmpeq_epi8(a0, eof), _mm_cmpeq_epi8(a1, eof)));
+                if (_mm_movemask_epi8(m) == 0) {
+                    p += 32;
+                    continue;
+                }
+            }
             __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 1));
             __m128i ends = _mm_cmpeq_epi8(a, eof);
             __m128i both = _mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(z, last));
-            if (_mm_movemask_epi8(_mm_or_si128(both, ends)) == 0) continue;
             if (endSeen && _mm_movemask_epi8(ends) != 0) {
                 *endSeen = true;
                 return nullptr;
@@ -223,6 +237,7 @@ const unsigned char* FindBytes(const unsigned char* b, size_t len, const char* p
                 while (k < n - 1 && q[k] == pat[k]) ++k;
                 if (k >= n - 1) return q;
             }
+            p += 16;
         }
     }
 #endif
