@@ -1,5 +1,6 @@
 // orvanel-bench: the benchmarks' main and the databases they read.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -118,6 +119,15 @@ BenchDatabase Generate(const char* name, bool longOnly) {
         out << line << "\r\n";
     }
     out.close();
+    // Written back and dropped from the page cache, so that it is read in from the disk
+    // like a database written long ago: the kernel keeps what it has read ahead in
+    // larger pieces than what was just written, and copies those out faster.
+    int fd = open(db.Path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        close(fd);
+    }
     db.Bytes = ReadAll(db.Path);
     return db;
 }
