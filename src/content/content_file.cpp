@@ -11,7 +11,7 @@ namespace {
 constexpr int FileInUse = 162;
 
 void SkipContentLines(int count) {
-    for (int i = 0; i < count; ++i) FileSkipLine(State.ContentFile);
+    if (count > 0) FileSkipLines(State.ContentFile, static_cast<size_t>(count));
 }
 
 }  // namespace

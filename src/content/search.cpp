@@ -29,10 +29,7 @@ bool Holds(const Line& line, const char* text, size_t n) {
 // Reads on from the current line; true at a line that really holds the typed text,
 // which is then in LineBuffer, unscrambled.
 bool ScanToNextHit(const Line& typed, const Line& pattern) {
-    TextFile& f = State.ContentFile;
-    while (!FileEof(f)) {
-        FileReadLine(f, State.LineBuffer);
-        if (!Holds(State.LineBuffer, pattern.Text, pattern.Length)) continue;
+    while (FileReadLineHolding(State.ContentFile, pattern.Text, pattern.Length, State.LineBuffer)) {
         Line plain = State.LineBuffer;
         DecodeLine(plain);
         if (Holds(plain, typed.Text, typed.Length)) {

@@ -1,5 +1,7 @@
 #include "platform/terminal_output.h"
 
+#include <cstring>
+
 #include "platform/codepage.h"
 
 namespace {
@@ -36,7 +38,12 @@ struct Writer {
         } while (v > 0);
         while (k > 0) Out[N++] = digits[--k];
     }
-    void Glyph(uint8_t code) { N += Utf8Encode(CodePageGlyph(code), Out + N); }
+    void Glyph(uint8_t code) {
+        if (code >= 32 && code < 127)  // printable ASCII is itself, and most of the text
+            Out[N++] = static_cast<char>(code);
+        else
+            N += Utf8Encode(CodePageGlyph(code), Out + N);
+    }
     void MoveTo(int column, int row) {
         Put("\x1b[");
         Number(row);
@@ -123,6 +130,8 @@ size_t PresentScreen(TerminalShown& shown, const ConsoleState& console, ColourKi
         shown.Column = shown.Row = 1;
     }
     for (int y = 0; y < ScreenRows; ++y) {
+        // Most rows of a present are as shown: they are passed over in one compare.
+        if (!full && std::memcmp(console.Cells[y], shown.Cells[y], sizeof console.Cells[y]) == 0) continue;
         for (int x = 0; x < ScreenColumns; ++x) {
             ScreenCell cell = console.Cells[y][x];
             if (!full && SameCell(cell, shown.Cells[y][x])) continue;

@@ -30,7 +30,7 @@ struct TextFile {
     uint32_t Opens = 0;          // how often it was opened: lets tests see reopens
     uint32_t Fill = 0, Pos = 0;  // the read buffer
     char Name[1024] = {};        // as bound, before name resolution
-    unsigned char Buffer[8192] = {};
+    unsigned char Buffer[32768] = {};
 };
 
 // Binds the file to a name, as the original's assignment did; nothing is opened.
@@ -56,9 +56,20 @@ void FileReadLineAt(TextFile& f, ShortString<255>& line, const char* file, int a
 // Skips the next line without keeping it.
 void FileSkipLineAt(TextFile& f, const char* file, int at);
 #define FileSkipLine(f) FileSkipLineAt((f), __FILE__, __LINE__)
+// Skips the next count lines, as count skips of one do.
+void FileSkipLinesAt(TextFile& f, size_t count, const char* file, int at);
+#define FileSkipLines(f, count) FileSkipLinesAt((f), (count), __FILE__, __LINE__)
 // Reads the next line as stored, up to cap bytes (the rest is skipped); gives its length.
 size_t FileReadRawLineAt(TextFile& f, char* out, size_t cap, const char* file, int at);
 #define FileReadRawLine(f, out, cap) FileReadRawLineAt((f), (out), (cap), __FILE__, __LINE__)
+
+// Reads on to the next line that holds the n bytes of pattern (in what FileReadLine
+// keeps of it) and leaves it in line: as FileReadLine line by line until one holds it,
+// but a file of bytes is scanned a block at a time. False when the file ends first; the
+// lines passed over are read, and line then holds none in particular.
+bool FileReadLineHoldingAt(TextFile& f, const char* pattern, size_t n, ShortString<255>& line, const char* file,
+                           int at);
+#define FileReadLineHolding(f, pattern, n, line) FileReadLineHoldingAt((f), (pattern), (n), (line), __FILE__, __LINE__)
 
 // True when nothing but the end is left: character 26 or the physical end is next.
 bool FileEofAt(TextFile& f, const char* file, int at);
