@@ -30,30 +30,6 @@ void WriteAll(Printer& p, const char* s, size_t n, const char* file, int line) {
     }
 }
 
-// True when the directory that would hold path exists; a link is followed to where it
-// points, so that a link into a missing directory counts as one.
-bool ParentExists(const char* name) {
-    char path[4096];
-    std::snprintf(path, sizeof path, "%s", name);
-    for (int links = 0; links < 8; ++links) {
-        char target[4096], next[4096];
-        ssize_t length = readlink(path, target, sizeof target - 1);
-        if (length <= 0) break;
-        target[length] = 0;
-        const char* at = std::strrchr(path, '/');
-        if (target[0] == '/' || !at)
-            std::snprintf(next, sizeof next, "%s", target);
-        else
-            std::snprintf(next, sizeof next, "%.*s/%s", static_cast<int>(at - path), path, target);
-        std::memcpy(path, next, sizeof path);
-    }
-    const char* slash = std::strrchr(path, '/');
-    if (!slash) return true;
-    char dir[4096];
-    std::snprintf(dir, sizeof dir, "%.*s", static_cast<int>(slash - path), path);
-    struct stat st;
-    return dir[0] == 0 || (stat(dir, &st) == 0 && S_ISDIR(st.st_mode));
-}
 
 // A printer takes codes below 32 as its own controls: the arrows of the status row go as
 // their nearest letters, any other control code as a blank.
@@ -79,7 +55,7 @@ void PrinterOpen(Printer& p) {
     p.Fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0644);
     if (p.Fd < 0) {
         p.OpenError = IoErrorFromErrno(errno, true);
-        if (errno == ENOENT && !ParentExists(path)) p.OpenError = 3;  // path not found
+        if (errno == ENOENT && !FileParentExists(path)) p.OpenError = 3;  // path not found
         return;
     }
     struct stat st;

@@ -29,37 +29,13 @@ void ResetBuffer(TextFile& f) {
     f.AtEnd = false;
 }
 
-// A missing directory in the path is "path not found", not "file not found". A name that
-// is a link is followed to where it points: a link into a missing directory is one too.
-bool ParentExists(const char* name) {
-    char path[1024];
-    std::snprintf(path, sizeof path, "%s", name);
-    for (int links = 0; links < 8; ++links) {
-        char target[1024], next[1024];
-        ssize_t length = readlink(path, target, sizeof target - 1);
-        if (length <= 0) break;
-        target[length] = 0;
-        const char* at = std::strrchr(path, '/');
-        if (target[0] == '/' || !at)
-            std::snprintf(next, sizeof next, "%s", target);
-        else
-            std::snprintf(next, sizeof next, "%.*s/%s", static_cast<int>(at - path), path, target);
-        std::memcpy(path, next, sizeof path);
-    }
-    const char* slash = std::strrchr(path, '/');
-    if (!slash || slash == path) return true;
-    char dir[1024];
-    std::snprintf(dir, sizeof dir, "%.*s", static_cast<int>(slash - path), path);
-    struct stat st;
-    return stat(dir, &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 int OpenWith(TextFile& f, int flags, bool input) {
     FileCloseAt(f, __FILE__, __LINE__);
     char path[sizeof f.Name];
     ResolveFileName(f.Name, path, sizeof path);
     int fd = open(path, flags | O_CLOEXEC, 0644);
-    if (fd < 0) return errno == ENOENT && !ParentExists(path) ? 3 : IoErrorFromErrno(errno, !input);
+    if (fd < 0) return errno == ENOENT && !FileParentExists(path) ? 3 : IoErrorFromErrno(errno, !input);
     struct stat st;
     if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         close(fd);
@@ -578,4 +554,29 @@ size_t LineToCodePage(const char* in, size_t n, char* out, size_t cap) {
         out[o++] = code < 0 ? '?' : static_cast<char>(code);
     }
     return o;
+}
+
+// A missing directory in the path is "path not found", not "file not found". A name that
+// is a link is followed to where it points: a link into a missing directory is one too.
+bool FileParentExists(const char* name) {
+    char path[4096];
+    std::snprintf(path, sizeof path, "%s", name);
+    for (int links = 0; links < 8; ++links) {
+        char target[4096], next[4096];
+        ssize_t length = readlink(path, target, sizeof target - 1);
+        if (length <= 0) break;
+        target[length] = 0;
+        const char* at = std::strrchr(path, '/');
+        if (target[0] == '/' || !at)
+            std::snprintf(next, sizeof next, "%s", target);
+        else
+            std::snprintf(next, sizeof next, "%.*s/%s", static_cast<int>(at - path), path, target);
+        std::memcpy(path, next, sizeof path);
+    }
+    const char* slash = std::strrchr(path, '/');
+    if (!slash || slash == path) return true;
+    char dir[4096];
+    std::snprintf(dir, sizeof dir, "%.*s", static_cast<int>(slash - path), path);
+    struct stat st;
+    return stat(dir, &st) == 0 && S_ISDIR(st.st_mode);
 }

@@ -88,6 +88,11 @@ void FileCloseAt(TextFile& f, const char* file, int at);
 #define FileClose(f) FileCloseAt((f), __FILE__, __LINE__)
 bool FileIsOpen(const TextFile& f);
 
+// True when the directory that would hold the file exists. A missing directory in the
+// path is "path not found" (3), not "file not found" (2); a link is followed to where it
+// points, so a link into a missing directory counts as one.
+bool FileParentExists(const char* name);
+
 // Finds the directory entry that matches name without regard to case; writes the path
 // to use (the entry's own spelling, or the name as given when nothing matches).
 void ResolveFileName(const char* name, char* out, size_t cap);
