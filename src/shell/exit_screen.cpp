@@ -47,7 +47,7 @@ void QuickLoginScreen() {
     ConsoleWriteLn();
 
     int k = State.DayOfYear % 60;
-    for (int i = 0; i < k * 20; ++i) FileSkipLine(State.ContentFile);
+    FileSkipLines(State.ContentFile, static_cast<size_t>(k * 20));
     for (int r = 2; r <= 5; ++r) {
         ConsoleWindow(1, 2 * r, 80, 25);
         ConsoleWrite(QuickLabels[r - 2]);
