@@ -50,20 +50,6 @@ bool ContainsWord(const std::string& text, const std::string& word) {
     return false;
 }
 
-std::vector<std::string> Commas(const std::string& v) {
-    std::vector<std::string> out;
-    std::string item;
-    for (char c : v + ",") {
-        if (c == ',') {
-            if (!item.empty()) out.push_back(item);
-            item.clear();
-        } else {
-            item.push_back(c);
-        }
-    }
-    return out;
-}
-
 // Everything read from the collections, each file once.
 struct Collections {
     std::string Root;
@@ -182,7 +168,7 @@ bool Gather(const BoxRule& box, Collections& in, const Filters& filters, uint64_
             if (rule.Kind == "calendar") {
                 const auto* entries = in.Dated(name, error);
                 if (!entries) return false;
-                std::vector<std::string> match = Commas(rule.Options.count("match") ? rule.Options.at("match") : "");
+                std::vector<std::string> match = SplitCommas(rule.Options.count("match") ? rule.Options.at("match") : "");
                 for (const auto& e : *entries) {
                     bool ok = match.empty();
                     for (const auto& w : match) ok = ok || ContainsWord(e.Text, w);

@@ -44,6 +44,8 @@ std::string ToCodePage(const std::vector<uint32_t>& cps, bool& unmappable);
 std::string CleanLine(std::string_view raw, bool& unmappable);
 // Folds every run of white space into one blank and trims both ends.
 std::string FoldSpace(std::string_view text);
+// The non-empty items of a comma-separated list.
+std::vector<std::string> SplitCommas(const std::string& list);
 // The key that finds a text again in other files: lower-case letters and digits only.
 std::string DedupKey(std::string_view text);
 // FNV-1a, 64 bits: the id of a text in the deny list and the fixed order of candidates.

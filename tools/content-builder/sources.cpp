@@ -542,18 +542,7 @@ bool UsesStem(const std::string& example, const std::string& lemma) {
 std::vector<std::string> OptionList(const std::map<std::string, std::string>& options,
                                     const std::string& key, const char* fallback) {
     auto it = options.find(key);
-    std::string v = it == options.end() ? fallback : it->second;
-    std::vector<std::string> out;
-    std::string item;
-    for (char c : v + ",") {
-        if (c == ',') {
-            if (!item.empty()) out.push_back(item);
-            item.clear();
-        } else {
-            item.push_back(c);
-        }
-    }
-    return out;
+    return SplitCommas(it == options.end() ? fallback : it->second);
 }
 
 // A definition as a sentence: ended by a full stop unless it has its own.

@@ -280,4 +280,18 @@ std::string CutAttribution(std::string_view attribution) {
     return FoldSpace(attribution);
 }
 
+std::vector<std::string> SplitCommas(const std::string& list) {
+    std::vector<std::string> out;
+    std::string item;
+    for (char c : list + ",") {
+        if (c == ',') {
+            if (!item.empty()) out.push_back(item);
+            item.clear();
+        } else {
+            item.push_back(c);
+        }
+    }
+    return out;
+}
+
 }  // namespace builder
