@@ -27,15 +27,6 @@ struct Candidate {
     uint64_t Order = 0;  // fixed pseudo-random order
 };
 
-bool ReadWhole(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
-}
-
 bool ContainsWord(const std::string& text, const std::string& word) {
     std::string t;
     for (char c : text) t.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);

@@ -44,6 +44,8 @@ std::string ToCodePage(const std::vector<uint32_t>& cps, bool& unmappable);
 std::string CleanLine(std::string_view raw, bool& unmappable);
 // Folds every run of white space into one blank and trims both ends.
 std::string FoldSpace(std::string_view text);
+// Reads a whole file; false when it cannot be opened.
+bool ReadWhole(const std::string& path, std::string& out);
 // The non-empty items of a comma-separated list.
 std::vector<std::string> SplitCommas(const std::string& list);
 // The key that finds a text again in other files: lower-case letters and digits only.

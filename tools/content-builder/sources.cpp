@@ -453,15 +453,6 @@ int FileOfType(char t) {
 
 uint64_t Key(int file, uint32_t offset) { return (static_cast<uint64_t>(file) << 32) | offset; }
 
-bool ReadWhole(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
-}
-
 // The license header: lines that begin with two blanks, each "  N text".
 std::string NoticeOf(std::string_view file) {
     std::string notice;

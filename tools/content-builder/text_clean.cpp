@@ -1,6 +1,8 @@
 // Cleaning of collection text: terminal overstriking, encodings gone wrong, and the
 // way from Unicode into the program's code page.
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "content-builder/build_parts.h"
 #include "platform/codepage.h"
@@ -292,6 +294,15 @@ std::vector<std::string> SplitCommas(const std::string& list) {
         }
     }
     return out;
+}
+
+bool ReadWhole(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
 }
 
 }  // namespace builder
