@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "state/short_string.h"
+#include "platform/short_string.h"
 
 void EncodeBytes(char* text, size_t n);
 void DecodeBytes(char* text, size_t n);

@@ -12,10 +12,10 @@
 
 #include "content/content_file.h"
 #include "content/scramble.h"
-#include "navigation/navigation.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "screen/screen.h"
+#include "screen/tile.h"
 #include "state/program_state.h"
 
 namespace {
@@ -74,11 +74,11 @@ void SearchContent() {
     for (;;) {
         if (!ScanToNextHit(typed, State.SearchText)) {
             State.LineBuffer = "   ** Not Found **";
-            DrawMenuTile(1);
+            DrawMessageTile(1, State.LineBuffer);
             Delay(2000);
             break;
         }
-        DrawMenuTile(1);
+        DrawMessageTile(1, State.LineBuffer);
         ConsoleGotoXY(3, 2);
         ConsoleWrite("Pasted to Clipboard - Find Again? ");
         WriteClipboard();

@@ -9,6 +9,7 @@
 #include "navigation/screen_loop.h"
 #include "platform/console.h"
 #include "screen/screen.h"
+#include "screen/tile.h"
 #include "state/program_state.h"
 
 namespace {
@@ -70,7 +71,7 @@ void EnterHelpScreen() {
     for (uint8_t tile = 0; tile < 6; ++tile) {
         State.NameTable[0] = HelpTiles[tile].Heading;
         State.LineBuffer = HelpTiles[tile].Text;
-        DrawMenuTile(tile);
+        DrawTextTile(tile, State.NameTable[0], State.LineBuffer);
     }
 }
 

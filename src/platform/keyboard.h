@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-#include "state/short_string.h"
+#include "platform/short_string.h"
 
 namespace Key {
 constexpr char Enter = 13, Esc = 27, Backspace = 8, Tab = 9;

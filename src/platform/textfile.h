@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "state/short_string.h"
+#include "platform/short_string.h"
 
 enum class FileCharset : uint8_t { Bytes, Utf8 };
 

@@ -1,6 +1,5 @@
 #include "shell/configuration.h"
 
-#include "shell/startup.h"
 #include "state/program_state.h"
 
 namespace {

@@ -3,7 +3,7 @@
 */
 #pragma once
 
-#include "state/short_string.h"
+#include "platform/short_string.h"
 
 // Takes the next option off the front of options: gives the letter behind the first
 // "/", or a blank when no letter follows one, and drops everything up to and including

@@ -8,9 +8,3 @@
 #include "state/program_state.h"
 
 void StartUp(int argc, char** argv);
-// Turns "a" to "z" into capitals; every other character stays.
-template <size_t N>
-void UpperCaseString(ShortString<N>& s) {
-    for (size_t i = 0; i < s.Length; ++i)
-        if (s.Text[i] >= 'a' && s.Text[i] <= 'z') s.Text[i] = static_cast<char>(s.Text[i] - 'a' + 'A');
-}

@@ -10,7 +10,7 @@
 
 #include "platform/printer.h"
 #include "platform/textfile.h"
-#include "state/short_string.h"
+#include "platform/short_string.h"
 
 // The screen modes: which screen ran last, as the key loops test it.
 constexpr uint8_t ModeMainMenu = 0;

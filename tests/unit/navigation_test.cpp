@@ -16,6 +16,7 @@
 #include "platform/keyboard.h"
 #include "platform/script_backend.h"
 #include "screen/screen.h"
+#include "screen/tile.h"
 #include "state/program_state.h"
 
 namespace {
@@ -90,8 +91,7 @@ class MenuTileName : public ::testing::TestWithParam<NameCase> {};
 TEST_P(MenuTileName, IsCentredOnTheFourthInteriorRow) {
     const NameCase& c = GetParam();
     StartOnNewYear();
-    State.NameTable[c.tile * 5 + 1] = c.name;
-    DrawMenuTile(c.tile);
+    DrawNameTile(c.tile, c.name);
     int n = static_cast<int>(std::strlen(c.name));
     EXPECT_EQ(TextAt(c.column, c.row, n), c.name);
     EXPECT_EQ(CellAt(c.column - 1, c.row), ' ');
@@ -112,14 +112,12 @@ INSTANTIATE_TEST_SUITE_P(Tiles, MenuTileName,
                                            NameCase{3, "Culture", 12, 18}, NameCase{4, "Data", 39, 18},
                                            NameCase{5, "Wisdom", 63, 18}));
 
-TEST(MenuTileSearch, WritesIntoTileOnesInteriorWhateverTheTile) {
+TEST(MessageTile, WritesIntoTheClearedInterior) {
     StartOnNewYear();
     for (int row = 5; row <= 11; ++row)
         for (int column = 30; column <= 51; ++column) Console.Cells[row - 1][column - 1].Char = 'x';
-    State.ScreenMode = ModeSearch;
-    State.LineBuffer = "   ** Not Found **";
-    DrawMenuTile(4);
-    EXPECT_EQ(static_cast<unsigned char>(CellAt(29, 14)), 218);  // tile 4's frame
+    DrawMessageTile(1, "   ** Not Found **");
+    EXPECT_EQ(static_cast<unsigned char>(CellAt(29, 4)), 218);  // tile 1's frame
     EXPECT_EQ(TextAt(30, 5, 22), "   ** Not Found **    ");
     EXPECT_EQ(TextAt(30, 6, 22), std::string(22, ' '));
     EXPECT_EQ(TextAt(30, 11, 22), std::string(22, ' '));

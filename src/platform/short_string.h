@@ -84,3 +84,10 @@ struct ShortString {
     char& operator[](size_t i) { return Text[i]; }
     char operator[](size_t i) const { return Text[i]; }
 };
+
+// Turns "a" to "z" into capitals; every other character stays.
+template <size_t N>
+void UpperCaseString(ShortString<N>& s) {
+    for (size_t i = 0; i < s.Length; ++i)
+        if (s.Text[i] >= 'a' && s.Text[i] <= 'z') s.Text[i] = static_cast<char>(s.Text[i] - 'a' + 'A');
+}
