@@ -12,8 +12,10 @@
 
 #include "content/content_file.h"
 #include "content/scramble.h"
+#include "content/search_location.h"
 #include "navigation/navigation.h"
 #include "platform/console.h"
+#include "platform/file_position.h"
 #include "platform/keyboard.h"
 #include "screen/screen.h"
 #include "state/program_state.h"
@@ -75,10 +77,12 @@ void SearchContent() {
         if (!ScanToNextHit(typed, State.SearchText)) {
             State.LineBuffer = "   ** Not Found **";
             DrawMenuTile(1);
+            ClearHitLocation();
             Delay(2000);
             break;
         }
         DrawMenuTile(1);
+        ShowHitLocation(FileLineOfLastRead(State.ContentFile));
         ConsoleGotoXY(3, 2);
         ConsoleWrite("Pasted to Clipboard - Find Again? ");
         WriteClipboard();

@@ -5,6 +5,7 @@
 */
 #include "calendar/calendar.h"
 #include "content/search.h"
+#include "navigation/go_to_date.h"
 #include "navigation/help.h"
 #include "navigation/navigation.h"
 #include "outside/editor.h"
@@ -21,6 +22,12 @@ void ChangeDay(int by) {
     ShowTitleDate();
 }
 
+// Home: today, as at start-up; on today itself only the redraw happens.
+void ShowToday() {
+    ViewToday();
+    ShowViewedDay();
+}
+
 void NextSelection() {
     State.Selection = State.Selection == State.MaxSelection ? int16_t{0} : static_cast<int16_t>(State.Selection + 1);
 }
@@ -35,9 +42,10 @@ void DispatchExtendedKey(unsigned char scan, int step) {
     case Key::F10: State.ExitRequested = 1; break;
     case Key::PgUp:
     case Key::PgDn:
-        ChangeDay(scan == Key::PgUp ? -1 : 1);
-        if (State.ScreenMode != ModeMainMenu) ShowGroup();
+        State.DayOfYear = static_cast<int16_t>(State.DayOfYear + (scan == Key::PgUp ? -1 : 1));
+        ShowViewedDay();
         break;
+    case Key::Home: ShowToday(); break;
     case Key::Left:
         State.Selection = State.Selection == 0 ? static_cast<int16_t>(State.MaxSelection)
                                                : static_cast<int16_t>(State.Selection - 1);
@@ -61,6 +69,11 @@ void DispatchExtendedKey(unsigned char scan, int step) {
 
 }  // namespace
 
+void ShowViewedDay() {
+    ChangeDay(0);
+    if (State.ScreenMode != ModeMainMenu) ShowGroup();
+}
+
 void DispatchKey() {
     // The row step, from Selection as it stands before the key: +3 on the top row and
     // -3 on the bottom row when MaxSelection is 5.
@@ -74,5 +87,7 @@ void DispatchKey() {
         NextSelection();
     } else if (State.LastKey == Key::Esc) {
         State.ExitRequested = 1;
+    } else if (State.LastKey == 'G' || State.LastKey == 'g') {
+        GoToDate();
     }
 }
