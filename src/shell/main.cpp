@@ -11,6 +11,7 @@
 #include "platform/home.h"
 #include "platform/runtime_error.h"
 #include "shell/exit_screen.h"
+#include "shell/once_daily.h"
 #include "shell/options.h"
 #include "shell/startup.h"
 
@@ -37,6 +38,8 @@ void RunOptionLoop() {
 
 int OrvanelMain(int argc, char** argv) {
     HomeSetProgramPath(argc > 0 ? argv[0] : "");
+    // Before anything reaches the terminal: a second /O run of the day shows nothing.
+    if (OnceDailyAlreadyRun(argc, argv)) return 0;
     BackendStart();
     ConsoleInit();
     PrinterOpen(State.PrinterFile);
