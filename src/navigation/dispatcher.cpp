@@ -1,7 +1,8 @@
 /*
 ** The one key dispatcher of the main menu, the group view and the help screen. It acts
 ** on LastKey (reading the scan code after a zero itself), ScreenMode, Selection and
-** MaxSelection; the screens it opens set their own ScreenMode.
+** MaxSelection; the screens it opens set their own ScreenMode. Home (today) and G (a
+** typed date) change the day as PgUp and PgDn do.
 */
 #include "calendar/calendar.h"
 #include "content/search.h"
