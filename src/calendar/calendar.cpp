@@ -72,3 +72,50 @@ void ComputeDateTexts() {
     State.WorkString.Append("-");
     State.WorkString.Append(slot);  // DateCode, such as 01-05-94
 }
+
+void ViewToday() {
+    ReadSystemDate();
+    ComputeDayOfYear();
+}
+
+namespace {
+
+// Reads one to maxDigits digits at s[i]; false when none stands there.
+bool ReadNumber(const char* s, size_t n, size_t& i, size_t maxDigits, int& value) {
+    size_t start = i;
+    value = 0;
+    while (i < n && i - start < maxDigits && s[i] >= '0' && s[i] <= '9') value = value * 10 + (s[i++] - '0');
+    return i > start && !(i < n && s[i] >= '0' && s[i] <= '9');
+}
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+}  // namespace
+
+bool ParseTypedDate(const char* text, size_t n, int& year, int& dayOfYear) {
+    while (n > 0 && text[n - 1] == ' ') --n;
+    size_t i = 0;
+    while (i < n && text[i] == ' ') ++i;
+    int month, day, givenYear = 0;
+    if (!ReadNumber(text, n, i, 2, month) || i == n || text[i++] != '/') return false;
+    if (!ReadNumber(text, n, i, 2, day)) return false;
+    bool hasYear = i < n;
+    if (hasYear && (text[i++] != '/' || !ReadNumber(text, n, i, 4, givenYear) || i != n)) return false;
+    if (month < 1 || month > 12 || day < 1 || (hasYear && givenYear < 1)) return false;
+    int length = MonthLengths[month];
+    if (month == 2 && (!hasYear || IsLeapYear(givenYear))) length = 29;
+    if (day > length) return false;
+
+    dayOfYear = day;
+    for (int m = 1; m < month; ++m) dayOfYear += MonthLengths[m];
+    if (hasYear) year = givenYear;
+    return true;
+}
+
+void AppendDayName(Line& s, int dayOfYear) {
+    int month = 1, day = dayOfYear;
+    while (month < 12 && day > MonthLengths[month]) day -= MonthLengths[month++];
+    s.Append(MonthNames[month]);
+    s.Append(" ");
+    AppendNumber(s, static_cast<unsigned>(day));
+}

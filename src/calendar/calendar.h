@@ -4,6 +4,10 @@
 */
 #pragma once
 
+#include <cstddef>
+
+#include "state/program_state.h"
+
 // Fills MonthDays and sets DayOfYear from Month and Day; does not normalise.
 void ComputeDayOfYear();
 // Folds DayOfYear into 1..365 (moving Year), derives Month and Day, and builds DateText
@@ -11,3 +15,15 @@ void ComputeDayOfYear();
 void ComputeDateTexts();
 // Reads the system date into Year, Month, Day and DayOfWeek.
 void ReadSystemDate();
+// Sets Year and DayOfYear to the system date, as start-up does; does not normalise.
+void ViewToday();
+
+// Reads a typed date, MM/DD or MM/DD/YYYY (one or two digits for the month and the day,
+// one to four for a year of 1 to 9999; blanks around it are allowed). A day must exist
+// in the calendar: 02/29 is a day of the calendar, 02/29/1994 is not. Gives false for
+// anything else; else dayOfYear in the 365-day model (02/29 is March 1, day 60) and year,
+// which is left as it was when the text names none.
+bool ParseTypedDate(const char* text, size_t n, int& year, int& dayOfYear);
+
+// Appends the name of a day of the year (1..365), such as "March 5".
+void AppendDayName(Line& s, int dayOfYear);

@@ -12,7 +12,9 @@
 
 #include "content/content_file.h"
 #include "content/scramble.h"
+#include "content/search_location.h"
 #include "platform/console.h"
+#include "platform/file_position.h"
 #include "platform/keyboard.h"
 #include "screen/screen.h"
 #include "screen/tile.h"
@@ -75,10 +77,12 @@ void SearchContent() {
         if (!ScanToNextHit(typed, State.SearchText)) {
             State.LineBuffer = "   ** Not Found **";
             DrawMessageTile(1, State.LineBuffer);
+            ClearHitLocation();
             Delay(2000);
             break;
         }
         DrawMessageTile(1, State.LineBuffer);
+        ShowHitLocation(FileLineOfLastRead(State.ContentFile));
         ConsoleGotoXY(3, 2);
         ConsoleWrite("Pasted to Clipboard - Find Again? ");
         WriteClipboard();

@@ -1,10 +1,12 @@
 /*
 ** The one key dispatcher of the main menu, the group view and the help screen. It acts
 ** on LastKey (reading the scan code after a zero itself), ScreenMode, Selection and
-** MaxSelection; the screens it opens set their own ScreenMode.
+** MaxSelection; the screens it opens set their own ScreenMode. Home (today) and G (a
+** typed date) change the day as PgUp and PgDn do.
 */
 #include "calendar/calendar.h"
 #include "content/search.h"
+#include "navigation/go_to_date.h"
 #include "navigation/help.h"
 #include "navigation/navigation.h"
 #include "outside/editor.h"
@@ -21,6 +23,12 @@ void ChangeDay(int by) {
     ShowTitleDate();
 }
 
+// Home: today, as at start-up; on today itself only the redraw happens.
+void ShowToday() {
+    ViewToday();
+    ShowViewedDay();
+}
+
 void NextSelection() {
     State.Selection = State.Selection == State.MaxSelection ? int16_t{0} : static_cast<int16_t>(State.Selection + 1);
 }
@@ -35,9 +43,10 @@ void DispatchExtendedKey(unsigned char scan, int step) {
     case Key::F10: State.ExitRequested = 1; break;
     case Key::PgUp:
     case Key::PgDn:
-        ChangeDay(scan == Key::PgUp ? -1 : 1);
-        if (State.ScreenMode != ModeMainMenu) ShowGroup();
+        State.DayOfYear = static_cast<int16_t>(State.DayOfYear + (scan == Key::PgUp ? -1 : 1));
+        ShowViewedDay();
         break;
+    case Key::Home: ShowToday(); break;
     case Key::Left:
         State.Selection = State.Selection == 0 ? static_cast<int16_t>(State.MaxSelection)
                                                : static_cast<int16_t>(State.Selection - 1);
@@ -61,6 +70,11 @@ void DispatchExtendedKey(unsigned char scan, int step) {
 
 }  // namespace
 
+void ShowViewedDay() {
+    ChangeDay(0);
+    if (State.ScreenMode != ModeMainMenu) ShowGroup();
+}
+
 void DispatchKey() {
     // The row step, from Selection as it stands before the key: +3 on the top row and
     // -3 on the bottom row when MaxSelection is 5.
@@ -74,5 +88,7 @@ void DispatchKey() {
         NextSelection();
     } else if (State.LastKey == Key::Esc) {
         State.ExitRequested = 1;
+    } else if (State.LastKey == 'G' || State.LastKey == 'g') {
+        GoToDate();
     }
 }

@@ -48,8 +48,8 @@ constexpr HelpTile HelpTiles[6] = {
     {"F10 Exit",
      "F10 exits current menu"
      "PgUp PgDn-changes date"
-     "Arrow keys-hilite box "
-     "Enter-selects item"},
+     "Home-today G-go to day"
+     "Arrows/Enter-pick box"},
 };
 
 constexpr bool FitsFourRows() {

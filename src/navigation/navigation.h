@@ -8,4 +8,7 @@
 
 void RunMainMenu();
 void DispatchKey();
+// What a day change by PgUp or PgDn does once DayOfYear (and Year) moved: the date texts
+// and the title, then in every screen but the main menu the group view of Selection.
+void ShowViewedDay();
 void ShowGroup();

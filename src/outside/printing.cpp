@@ -9,6 +9,7 @@
 #include "content/group_box.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/print_command.h"
 #include "platform/printer.h"
 #include "screen/screen.h"
 #include "state/program_state.h"
@@ -36,13 +37,20 @@ bool PrintDailySchedule() {
 
 }  // namespace
 
+// Each print is one job for a print command: a screen (with the form after it on the
+// help screen), or the whole schedule, also when a key ends it early.
 void PrintSchedule() {
+    PrintJobBegin(State.PrinterFile);
     if (State.LastKey == 'P') {
-        if (!PrintDailySchedule()) return;
+        if (!PrintDailySchedule()) {
+            PrintJobEnd(State.PrinterFile);
+            return;
+        }
     } else {
         PrinterPrintScreen(State.PrinterFile);
     }
     if (State.ScreenMode == ModeHelp) PrinterCopyFile(State.PrinterFile, OrderForm);
+    PrintJobEnd(State.PrinterFile);
     State.ScreenMode = ModePrinted;
     State.Selection = 0;
 }

@@ -12,6 +12,7 @@
 #include "platform/codepage.h"
 #include "platform/console.h"
 #include "platform/home.h"
+#include "platform/print_command.h"
 #include "platform/runtime_error.h"
 #include "platform/textfile.h"
 
@@ -46,6 +47,7 @@ char DeviceByte(uint8_t code) {
 }  // namespace
 
 void PrinterOpen(Printer& p) {
+    if (PrintCommandGiven()) return;  // a command gets each print as a job of its own
     const char* env = std::getenv("ORVANEL_PRINTER");
     char path[4096];
     if (env && *env)

@@ -10,7 +10,7 @@ constexpr char BoxTopLeft = static_cast<char>(218), BoxHorizontal = static_cast<
                BoxTopRight = static_cast<char>(191), BoxVertical = static_cast<char>(179),
                BoxBottomLeft = static_cast<char>(192), BoxBottomRight = static_cast<char>(217);
 
-constexpr const char* ProgramTitle = " Orvanel 1.1";
+constexpr const char* ProgramTitle = " Orvanel " ORVANEL_VERSION;
 constexpr const char* MakerNotice = "Free software 2026";  // 18 characters, columns 62 to 79
 // The status keys, then the arrows left, up, down and right of code page 437.
 constexpr const char* StatusText = "F1-Help  F2-Edit  F3-Find  F4-Print  F5-Setup  F10-Exit  PgUp PgDn  \x1b\x18\x19\x1a";

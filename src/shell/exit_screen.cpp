@@ -14,14 +14,15 @@
 
 namespace {
 
-constexpr const char* ProductLine = "Orvanel 1.1 - a text to think about for every day of the year - free software";
+constexpr const char* ProductLine = "Orvanel " ORVANEL_VERSION " - a text to think about for every day of the year - free software";
 constexpr const char* AdvertisingLine = "Start orvanel for all twenty texts of the day; the manual is MANUAL.DOC (F2).";
 constexpr const char* QuickLabels[4] = {"  Humor: ", "Insight: ", " Murphy: ", "   Joke: "};
 
 constexpr const char* SummaryHeading = "DOS Parameters:                 Product Information:";
-// The options on the left, product information on the right: 32 + 27 characters.
+// The options on the left, product information on the right: 32 + 27 characters (the
+// screen is cleared first, so a shorter line needs no padding).
 constexpr const char* SummaryLines[8] = {
-    "/A  Automated quick view        Orvanel 1.1 for Unix       ",
+    "/A  Automated quick view        Orvanel " ORVANEL_VERSION " for Unix",
     "/B  Black and white mode        Free software              ",
     "/D  Access Daily Planner        Daily texts compiled on    ",
     "/O  Load only once daily        your machine from the text ",

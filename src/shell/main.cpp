@@ -11,8 +11,10 @@
 #include "platform/home.h"
 #include "platform/runtime_error.h"
 #include "shell/exit_screen.h"
+#include "shell/once_daily.h"
 #include "shell/options.h"
 #include "shell/startup.h"
+#include "shell/usage.h"
 
 namespace {
 
@@ -36,7 +38,11 @@ void RunOptionLoop() {
 }  // namespace
 
 int OrvanelMain(int argc, char** argv) {
+    int code;
+    if (PrintUsageOrVersion(argc, argv, code)) return code;
     HomeSetProgramPath(argc > 0 ? argv[0] : "");
+    // Before anything reaches the terminal: a second /O run of the day shows nothing.
+    if (OnceDailyAlreadyRun(argc, argv)) return 0;
     BackendStart();
     ConsoleInit();
     PrinterOpen(State.PrinterFile);

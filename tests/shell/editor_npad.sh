@@ -3,6 +3,7 @@
 # and that every argument reaches the editor as one literal word.
 set -euo pipefail
 build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")/../.." && pwd)
 npad="$build/share/orvanel/npad"
 [ -x "$npad" ] || { echo "no shipped npad at $npad"; exit 1; }
 work=$(mktemp -d)
@@ -28,11 +29,14 @@ check() {  # check NAME EXPECTED: the record since the last check
     fi
 }
 
+# The picker left without a choice: nothing is opened, and npad ends at once, well.
 touch todo.txt Info.Pim
-"$npad"
-check "empty command line opens the to-do list" $'[--wait]\n[todo.txt]\n--'
-"$npad" PIM
-check "PIM opens the Life Planner's info file" $'[--wait]\n[Info.Pim]\n--'
+"$npad" || echo "FAIL an empty command line ends with $?"
+check "empty command line opens nothing" ''
+"$npad" PIM || echo "FAIL PIM ends with $?"
+check "PIM opens nothing" ''
+"$npad" pim
+check "a file named pim is a file" $'[--wait]\n[pim]\n--'
 
 printf 'first line' >Diary.Txt  # no line end at its end
 "$npad" Diary.Txt 03-09-98
@@ -47,13 +51,24 @@ fi
 rm -f "$RECORD"
 
 # A new diary gets its heading too.
-"$npad" New.Txt 12-31-99
-[ "$(cat New.Txt)" = "12-31-99" ] || { echo "FAIL heading in a new diary"; fail=1; }
+mkdir new
+(cd new && "$npad" Diary.Txt 12-31-99)
+[ "$(cat new/Diary.Txt)" = "12-31-99" ] || { echo "FAIL heading in a new diary"; fail=1; }
 rm -f "$RECORD"
 
-# Shell characters stay text; a word beginning with "-" is not an option.
-"$npad" ';' 'rm' '$(id)' '`x`' '-rf' 'a*'
-check "words stay literal" $'[--wait]\n[;]\n[rm]\n[$(id)]\n[`x`]\n[./-rf]\n[a*]\n--'
+# The diary heading is the diary's alone: another file with a date opens both words.
+printf 'a reminder\n' >Dates.Txt
+"$npad" Dates.Txt 12-31-99
+check "a date behind another file is a second file" $'[--wait]\n[Dates.Txt]\n[12-31-99]\n--'
+[ "$(cat Dates.Txt)" = "a reminder" ] || { echo "FAIL Dates.Txt got a heading"; fail=1; }
+"$npad" DIARY.TXT 01-02-03
+check "the diary in another case" $'[--wait]\n[Diary.Txt]\n--'
+[ "$(tail -n 1 Diary.Txt)" = "01-02-03" ] && [ ! -e DIARY.TXT ] || { echo "FAIL the diary in another case"; fail=1; }
+
+# Shell characters stay text; a word that an editor could read as an option or a
+# command is given as ./NAME.
+"$npad" ';' 'rm' '$(id)' '`x`' '-rf' 'a*' '+!touch>X' '+' '-' '--' '.profile' '/abs' '_x' '9'
+check "words stay literal" $'[--wait]\n[./;]\n[rm]\n[./$(id)]\n[./`x`]\n[./-rf]\n[a*]\n[./+!touch>X]\n[./+]\n[./-]\n[./--]\n[.profile]\n[/abs]\n[_x]\n[9]\n--'
 [ -f todo.txt ] && [ -f Info.Pim ] || { echo "FAIL a file went missing"; fail=1; }
 
 # VISUAL comes before EDITOR; a setting naming no program is passed over.
@@ -61,4 +76,59 @@ VISUAL="$work/recorder --visual" "$npad" x
 check "VISUAL first" $'[--visual]\n[x]\n--'
 VISUAL="/nonexistent/editor" "$npad" x
 check "missing VISUAL falls back to EDITOR" $'[--wait]\n[x]\n--'
+
+# Editors that end their options at "--" get it, by the name of the program or of the
+# file a link leads to; others do not.
+mkdir bin
+for name in vim nano vi.real emacs; do ln -s "$work/recorder" "bin/$name"; done
+ln -s vi.real bin/vi
+ln -s "$work/recorder" bin/myeditor
+PATH="$work/bin:$PATH" EDITOR="vim -n" "$npad" +x -y z
+check "vim gets --" $'[-n]\n[--]\n[./+x]\n[./-y]\n[z]\n--'
+PATH="$work/bin:$PATH" EDITOR="nano" "$npad" z
+check "nano gets --" $'[--]\n[z]\n--'
+PATH="$work/bin:$PATH" EDITOR="vi" "$npad" z
+check "vi gets --" $'[--]\n[z]\n--'
+PATH="$work/bin:$PATH" EDITOR="emacs -nw" "$npad" z
+check "emacs gets --" $'[-nw]\n[--]\n[z]\n--'
+PATH="$work/bin:$PATH" EDITOR="myeditor" "$npad" +z
+check "another editor gets no --" $'[./+z]\n--'
+
+# The real editors: vim reads "+cmd" as a command and nano "+N" as a line; neither may
+# run or read one from a name.
+if command -v vim.basic >/dev/null || command -v vim >/dev/null; then
+    vim=$(command -v vim.basic || command -v vim)
+    rm -f X
+    EDITOR="$vim -es -u NONE -c wq" VISUAL= "$npad" '+!touch X' >/dev/null 2>&1 </dev/null || true
+    [ -e X ] && { echo "FAIL vim ran a command from a name"; fail=1; }
+    [ -e '+!touch X' ] || { echo "FAIL vim did not write the file named +!touch X"; fail=1; }
+fi
+
+# Through the program, with the shipped npad in home: F2 left with Esc or F10, an empty
+# name at "File Name:", and /X left with Esc open nothing, and CLIP.TXT still gets the
+# day's stamp; a chosen file and a typed name reach the editor, made safe.
+home="$work/home"
+mkdir "$home"
+cp -a "$build/tests/fixture-home/." "$here/tests/fixtures/home/." "$home/"
+cp "$npad" "$home/npad"
+touch "$home/ToDo.Txt"
+through() {  # through NAME EXPECTED PARAMETER...: the record of one run of the program
+    local name=$1 expected=$2
+    shift 2
+    rm -f "$home/CLIP.TXT"
+    (cd "$work" && ORVANEL_HOME="$home" ORVANEL_PRINTER="$work/printer" TZ=UTC \
+        "$build/bin/orvanel-script" --date 1998-03-09 "$@" >/dev/null 2>"$work/err") ||
+        { echo "FAIL $name: exit $?"; cat "$work/err"; fail=1; }
+    check "$name" "$expected"
+    [ "$(cat "$home/CLIP.TXT" 2>/dev/null)" = 030998 ] || { echo "FAIL $name: CLIP.TXT is not the stamp"; fail=1; }
+}
+through "F2 Esc" '' --keys 'F2 Esc Esc'
+through "F2 F10" '' --keys 'F2 F10 Esc'
+through "F2, an empty name" '' --keys 'F2 Up Enter Enter Esc'
+through "/X Esc" '' --keys 'Esc Esc' /X
+through "F2 on the to-do list" $'[--wait]\n[ToDo.Txt]\n--' --keys 'F2 Down Down Down Enter Esc'
+through "a typed name that vi would run" $'[--wait]\n[./+!touch>X]\n--' --keys 'F2 Up Enter "+!touch>X" Enter Esc'
+[ -e "$home/X" ] && { echo "FAIL a typed name ran a command"; fail=1; }
+
 exit $fail
+

@@ -66,6 +66,9 @@ def mix():
         elif r < 74:
             n = 1 + rng.below(40)
             letters = "".join(chr((65 if rng.below(2) else 97) + rng.below(26)) for _ in range(n))
+            # Letters without an action: G opens the date prompt, which takes the keys
+            # after it as its text.
+            letters = letters.replace("g", "h").replace("G", "H")
             add('"' + letters + '"', n)
         elif r < 80:
             add("F1")

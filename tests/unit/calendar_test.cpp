@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "calendar/calendar.h"
 #include "state/program_state.h"
 
@@ -71,6 +73,49 @@ TEST(ComputeDateTexts, LeavesDayAndYearOfDateCodeInSlotZero) {
     State.Year = 1994;
     ComputeDateTexts();
     EXPECT_STREQ(State.NameTable[0].Text, "05-94");
+}
+
+struct TypedDateCase {
+    const char* text;
+    bool good;
+    int dayOfYear, year;  // the year stays 1994 when the text names none
+};
+
+class TypedDateTest : public ::testing::TestWithParam<TypedDateCase> {};
+
+TEST_P(TypedDateTest, ReadsOnlyRealDates) {
+    const TypedDateCase& c = GetParam();
+    int year = 1994, day = -1;
+    EXPECT_EQ(ParseTypedDate(c.text, std::strlen(c.text), year, day), c.good) << c.text;
+    if (!c.good) return;
+    EXPECT_EQ(day, c.dayOfYear) << c.text;
+    EXPECT_EQ(year, c.year) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TypedDateTest,
+    ::testing::Values(TypedDateCase{"03/05", true, 64, 1994}, TypedDateCase{"3/5", true, 64, 1994},
+                      TypedDateCase{" 12/31 ", true, 365, 1994}, TypedDateCase{"01/01/2000", true, 1, 2000},
+                      TypedDateCase{"02/29", true, 60, 1994}, TypedDateCase{"02/29/2000", true, 60, 2000},
+                      TypedDateCase{"2/28/1", true, 59, 1}, TypedDateCase{"7/4/9999", true, 185, 9999},
+                      TypedDateCase{"02/29/1900", false, 0, 0}, TypedDateCase{"02/29/1993", false, 0, 0},
+                      TypedDateCase{"02/30", false, 0, 0}, TypedDateCase{"13/40", false, 0, 0}, TypedDateCase{"00/10", false, 0, 0},
+                      TypedDateCase{"04/31", false, 0, 0}, TypedDateCase{"1/0", false, 0, 0}, TypedDateCase{"abc", false, 0, 0},
+                      TypedDateCase{"", false, 0, 0}, TypedDateCase{"3/", false, 0, 0}, TypedDateCase{"/5", false, 0, 0},
+                      TypedDateCase{"3/5/", false, 0, 0}, TypedDateCase{"3/5/0", false, 0, 0},
+                      TypedDateCase{"3/5/10000", false, 0, 0}, TypedDateCase{"003/5", false, 0, 0},
+                      TypedDateCase{"3-5", false, 0, 0}, TypedDateCase{"3/5x", false, 0, 0}, TypedDateCase{"3 /5", false, 0, 0}));
+
+TEST(AppendDayName, NamesTheDayOfTheModel) {
+    Line s;
+    AppendDayName(s, 64);
+    EXPECT_STREQ(s.Text, "March 5");
+    s.Clear();
+    AppendDayName(s, 365);
+    EXPECT_STREQ(s.Text, "December 31");
+    s.Clear();
+    AppendDayName(s, 59);
+    EXPECT_STREQ(s.Text, "February 28");
 }
 
 }  // namespace

@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KeyCase{"Up", 0, 3, 0}, KeyCase{"Down", 1, 4, 0}, KeyCase{"Up", 2, 5, 0},
                       KeyCase{"Down", 3, 0, 0}, KeyCase{"Up", 4, 1, 0}, KeyCase{"Down", 5, 2, 0},
                       KeyCase{"Left", 0, 5, 0}, KeyCase{"Left", 3, 2, 0}, KeyCase{"Right", 5, 0, 0},
-                      KeyCase{"Right", 2, 3, 0}, KeyCase{"F6", 2, 2, 0}, KeyCase{"Home", 2, 2, 0},
+                      KeyCase{"Right", 2, 3, 0}, KeyCase{"F6", 2, 2, 0}, KeyCase{"End", 2, 2, 0},
                       KeyCase{"\"a\"", 2, 2, 0}, KeyCase{"Tab", 2, 2, 0}, KeyCase{"Esc", 2, 2, 1},
                       KeyCase{"F10", 2, 2, 1}));
 

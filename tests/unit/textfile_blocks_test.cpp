@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_position.h"
 #include "platform/textfile.h"
 
 namespace {
@@ -205,6 +206,29 @@ TEST_F(TextFileBlocks, ScanningStopsAtEachHitAndGoesOnFromThere) {
     EXPECT_STREQ(line_.Text, "four hit");
     EXPECT_FALSE(FileReadLineHolding(f_, "hit", 3, line_));
     EXPECT_TRUE(FileEof(f_));
+}
+
+TEST_F(TextFileBlocks, AHitKnowsItsLineNumber) {
+    for (const std::string& data : Files()) {
+        std::vector<std::string> lines = RuleLines(data);
+        for (const std::string& pattern : {std::string("ab ab"), std::string("c\tab c")}) {
+            std::vector<size_t> want, got;
+            for (size_t i = 0; i < lines.size(); ++i)
+                if (lines[i].find(pattern) != std::string::npos) want.push_back(i + 1);
+            Open(data);
+            while (FileReadLineHolding(f_, pattern.data(), pattern.size(), line_)) {
+                got.push_back(FileLineOfLastRead(f_));
+                ASSERT_LE(got.size(), want.size());
+            }
+            ASSERT_EQ(got, want) << pattern;
+        }
+        // Line by line too, the last line of all included.
+        Open(data);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            ASSERT_EQ(Read(), lines[i]);
+            ASSERT_EQ(FileLineOfLastRead(f_), i + 1);
+        }
+    }
 }
 
 TEST_F(TextFileBlocks, NoSkipTouchesAFileThatIsNotOpen) {

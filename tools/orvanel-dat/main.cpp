@@ -7,13 +7,16 @@
 
 namespace {
 
-int Usage() {
-    std::fprintf(stderr,
+// The usage: on standard output when asked for with --help, else on standard error with
+// exit code 2, a wrong call.
+int Usage(FILE* out = stderr) {
+    std::fprintf(out,
                  "usage: orvanel-dat encode PLAIN OUT   plain text, one text a line, to ORVANEL.DAT form\n"
                  "       orvanel-dat decode DAT OUT     ORVANEL.DAT back to plain text (UTF-8)\n"
                  "       orvanel-dat check DAT          count the lines and report those that do not fit\n"
-                 "       orvanel-dat build ...          compile ORVANEL.DAT from installed collections\n");
-    return 2;
+                 "       orvanel-dat build ...          compile ORVANEL.DAT from installed collections\n"
+                 "       orvanel-dat --help | --version\n");
+    return out == stderr ? 2 : 0;
 }
 
 }  // namespace
@@ -21,6 +24,12 @@ int Usage() {
 int main(int argc, char** argv) {
     if (argc < 2) return Usage();
     const char* command = argv[1];
+    if (argc == 2 && std::strcmp(command, "--help") == 0) {
+        Usage(stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
+    if (argc == 2 && std::strcmp(command, "--version") == 0)
+        return std::printf("orvanel-dat " ORVANEL_VERSION "\n") > 0 && std::fflush(stdout) == 0 ? 0 : 1;
     if (std::strcmp(command, "build") == 0) return RunContentBuild(argc - 1, argv + 1);
     int result = 2;
     if (std::strcmp(command, "encode") == 0)

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# orvanel --help and --version, and orvanel-dat --help: standard output, exit code 0,
+# recognised only as a whole first parameter. The version is the one of the build, in
+# the program, its title row and the manual page alike.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/home"
+cp -a "$build/tests/fixture-home/." "$here/tests/fixtures/home/." "$work/home/"
+export ORVANEL_HOME="$work/home" ORVANEL_PRINTER="$work/printer" TZ=UTC
+unset NO_COLOR ORVANEL_TESTDIR
+fail=0
+bad() { echo "FAIL $*"; fail=1; }
+
+version=$(sed -nE 's/^project\(orvanel VERSION ([0-9.]+).*/\1/p' "$here/CMakeLists.txt")
+[ -n "$version" ] || bad "no project version in CMakeLists.txt"
+
+for program in orvanel orvanel-script; do
+    args=()
+    [ "$program" = orvanel-script ] && args=(--)
+    "$build/bin/$program" "${args[@]}" --help >"$work/out" 2>"$work/err" </dev/null || bad "$program --help: exit $?"
+    [ -s "$work/err" ] && bad "$program --help wrote on standard error"
+    for want in "Usage: orvanel" "/O  load only once a day" "Home  back to today" "G  go to a date" \
+        ORVANEL_PRINTER ORVANEL_HOME "man orvanel"; do
+        grep -qF "$want" "$work/out" || bad "$program --help lacks \"$want\""
+    done
+    [ "$(awk 'length > 79' "$work/out")" = "" ] || bad "$program --help has lines wider than 79 columns"
+    out=$("$build/bin/$program" "${args[@]}" --version </dev/null) || bad "$program --version: exit $?"
+    [ "$out" = "orvanel $version" ] || bad "$program --version gave \"$out\""
+done
+# Not the whole first parameter: the option scan as always ("--HELP" holds an H, so it
+# is the short start with the summary, as /H).
+"$build/bin/orvanel-script" --date 1994-01-05 -- /Q --help >"$work/out" 2>&1 || bad "/Q --help: exit $?"
+grep -q "Humor:" "$work/out" || bad "a second --help is no longer a parameter like any other"
+grep -q "Usage" "$work/out" && bad "/Q --help printed the usage"
+"$build/bin/orvanel-script" --date 1994-01-05 -- --HELP >"$work/out" 2>&1 || bad "--HELP: exit $?"
+"$build/bin/orvanel-script" --date 1994-01-05 -- /H >"$work/h" 2>&1 || bad "/H: exit $?"
+cmp -s "$work/out" "$work/h" || bad "--HELP is not read as the option scan reads it"
+grep -q "DOS Parameters:" "$work/h" || bad "/H shows the option summary"
+
+# The same version in the title row, the exit screen and the manual page.
+"$build/bin/orvanel-script" --date 1994-01-05 --screens --keys Esc >"$work/out"
+grep -q "^ Orvanel $version  " "$work/out" || bad "the title row does not name version $version"
+grep -q "Orvanel $version for Unix" "$work/out" || bad "the exit screen does not name version $version"
+grep -q "^\.TH ORVANEL 1 \"\" \"Orvanel $version\"" "$build/share/man/man1/orvanel.1" || bad "the manual page does not name version $version"
+grep -q "ORVANEL $version - THE USER'S MANUAL" "$build/share/orvanel/MANUAL.DOC" || bad "MANUAL.DOC does not name version $version"
+grep -rq "@PROJECT_VERSION@" "$build/share" && bad "a placeholder was left in the built files"
+
+# orvanel-dat: --help on standard output with 0; a wrong call on standard error with 2.
+"$build/bin/orvanel-dat" --help >"$work/out" 2>"$work/err" || bad "orvanel-dat --help: exit $?"
+grep -q "orvanel-dat encode" "$work/out" && [ ! -s "$work/err" ] || bad "orvanel-dat --help not on standard output"
+set +e
+"$build/bin/orvanel-dat" >"$work/out" 2>"$work/err"
+code=$?
+"$build/bin/orvanel-dat" frobnicate >/dev/null 2>&1
+code2=$?
+set -e
+[ "$code" = 2 ] && [ "$code2" = 2 ] && [ ! -s "$work/out" ] && grep -q usage "$work/err" || bad "a wrong orvanel-dat call: exit $code/$code2"
+[ "$("$build/bin/orvanel-dat" --version)" = "orvanel-dat $version" ] || bad "orvanel-dat --version"
+
+[ "$fail" = 0 ] && echo "usage and version: all cases pass"
+exit "$fail"
