@@ -17,13 +17,13 @@
 
 namespace {
 
-void WriteAll(Printer& p, const char* s, size_t n, const char* file, int line) {
-    if (p.Fd < 0) RuntimeErrorAt(p.OpenError ? p.OpenError : 105, file, line);
+void WriteAll(Printer& p, const char* s, size_t n, std::source_location at) {
+    if (p.Fd < 0) RuntimeError(p.OpenError ? p.OpenError : 105, at);
     while (n > 0) {
         ssize_t w = write(p.Fd, s, n);
         if (w < 0) {
             if (errno == EINTR) continue;
-            RuntimeErrorAt(IoErrorFromErrno(errno, true), file, line);
+            RuntimeError(IoErrorFromErrno(errno, true), at);
         }
         s += w;
         n -= static_cast<size_t>(w);
@@ -62,25 +62,25 @@ void PrinterOpen(Printer& p) {
     p.IsDevice = fstat(p.Fd, &st) == 0 && S_ISCHR(st.st_mode);
 }
 
-void PrinterWriteAt(Printer& p, const char* s, size_t n, const char* file, int line) {
+void PrinterWrite(Printer& p, const char* s, size_t n, std::source_location at) {
     if (p.IsDevice) {
-        WriteAll(p, s, n, file, line);
+        WriteAll(p, s, n, at);
         return;
     }
     char out[1024];
     while (n > 0) {
         size_t take = n < 255 ? n : 255;
-        WriteAll(p, out, CodePageToUtf8(s, take, out, sizeof out), file, line);
+        WriteAll(p, out, CodePageToUtf8(s, take, out, sizeof out), at);
         s += take;
         n -= take;
     }
 }
 
-void PrinterWriteRawAt(Printer& p, const char* s, size_t n, const char* file, int line) {
-    WriteAll(p, s, n, file, line);
+void PrinterWriteRaw(Printer& p, const char* s, size_t n, std::source_location at) {
+    WriteAll(p, s, n, at);
 }
 
-void PrinterPrintScreenAt(Printer& p, const char* file, int line) {
+void PrinterPrintScreen(Printer& p, std::source_location at) {
     for (const auto& row : Console.Cells) {
         int used = ScreenColumns;
         while (used > 0 && (row[used - 1].Char == ' ' || row[used - 1].Char == 0)) --used;
@@ -94,11 +94,11 @@ void PrinterPrintScreenAt(Printer& p, const char* file, int line) {
         }
         out[n++] = '\r';
         out[n++] = '\n';
-        WriteAll(p, out, n, file, line);
+        WriteAll(p, out, n, at);
     }
 }
 
-void PrinterCopyFileAt(Printer& p, const char* name, const char* file, int line) {
+void PrinterCopyFile(Printer& p, const char* name, std::source_location at) {
     char path[1024];
     ResolveFileName(name, path, sizeof path);
     int fd = open(path, O_RDONLY | O_CLOEXEC);
@@ -108,7 +108,7 @@ void PrinterCopyFileAt(Printer& p, const char* name, const char* file, int line)
         ssize_t n = read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        WriteAll(p, buf, static_cast<size_t>(n), file, line);
+        WriteAll(p, buf, static_cast<size_t>(n), at);
     }
     close(fd);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <source_location>
 
 struct Printer {
     int Fd = -1;
@@ -15,18 +16,14 @@ struct Printer {
 
 void PrinterOpen(Printer& p);
 // Writes code-page-437 text; a failure goes to the run-time error report.
-void PrinterWriteAt(Printer& p, const char* s, size_t n, const char* file, int line);
-#define PrinterWrite(p, s, n) PrinterWriteAt((p), (s), (n), __FILE__, __LINE__)
+void PrinterWrite(Printer& p, const char* s, size_t n, std::source_location at = std::source_location::current());
 // Writes the bytes as they are (a form file copied to the printer).
-void PrinterWriteRawAt(Printer& p, const char* s, size_t n, const char* file, int line);
-#define PrinterWriteRaw(p, s, n) PrinterWriteRawAt((p), (s), (n), __FILE__, __LINE__)
+void PrinterWriteRaw(Printer& p, const char* s, size_t n, std::source_location at = std::source_location::current());
 
 // The print-screen service: the 25 rows of the screen as it stands, trailing blanks cut,
 // each ended by CR LF; a file gets the screen's glyphs in UTF-8, a device code page 437
 // bytes. A failure to write goes to the run-time error report.
-void PrinterPrintScreenAt(Printer& p, const char* file, int line);
-#define PrinterPrintScreen(p) PrinterPrintScreenAt((p), __FILE__, __LINE__)
+void PrinterPrintScreen(Printer& p, std::source_location at = std::source_location::current());
 // Copies the named file's bytes to the printer unchanged; a file that cannot be opened
 // or read is not reported (nothing more is sent), a printer that cannot be written is.
-void PrinterCopyFileAt(Printer& p, const char* name, const char* file, int line);
-#define PrinterCopyFile(p, name) PrinterCopyFileAt((p), (name), __FILE__, __LINE__)
+void PrinterCopyFile(Printer& p, const char* name, std::source_location at = std::source_location::current());

@@ -21,12 +21,13 @@ int IoErrorFromErrno(int err, bool writing) {
     }
 }
 
-void RuntimeErrorAt(int code, const char* file, int line) {
+void RuntimeError(int code, std::source_location at) {
     BackendFinish(code);
     // Name the place from the source tree down, not the build machine's path.
+    const char* file = at.file_name();
     const char* shown = file;
     for (const char* p = file; (p = std::strstr(p, "src/")) != nullptr; ++p) shown = p;
-    std::fprintf(stderr, "Runtime error %d at %s:%d\n", code, shown, line);
+    std::fprintf(stderr, "Runtime error %d at %s:%u\n", code, shown, static_cast<unsigned>(at.line()));
     std::fflush(stderr);
     std::exit(code);
 }

@@ -5,8 +5,10 @@
 */
 #pragma once
 
-[[noreturn]] void RuntimeErrorAt(int code, const char* file, int line);
-#define RuntimeError(code) RuntimeErrorAt((code), __FILE__, __LINE__)
+#include <source_location>
+
+// The place named is the caller's, from the source tree down.
+[[noreturn]] void RuntimeError(int code, std::source_location at = std::source_location::current());
 
 // The original's error number for an errno; writing tells a disk write error from a read.
 int IoErrorFromErrno(int err, bool writing);

@@ -31,7 +31,7 @@ void ResetBuffer(TextFile& f) {
 
 
 int OpenWith(TextFile& f, int flags, bool input) {
-    FileCloseAt(f, __FILE__, __LINE__);
+    FileClose(f);
     char path[sizeof f.Name];
     ResolveFileName(f.Name, path, sizeof path);
     int fd = open(path, flags | O_CLOEXEC, 0644);
@@ -51,7 +51,7 @@ int OpenWith(TextFile& f, int flags, bool input) {
 }
 
 // Makes sure a byte is in the buffer unless the file has ended; false at the end.
-bool FillBuffer(TextFile& f, const char* file, int at) {
+bool FillBuffer(TextFile& f, std::source_location at) {
     if (f.AtEnd) return false;
     if (f.Pos < f.Fill) return true;
     for (;;) {
@@ -66,12 +66,12 @@ bool FillBuffer(TextFile& f, const char* file, int at) {
             return false;
         }
         if (errno == EINTR) continue;
-        RuntimeErrorAt(IoErrorFromErrno(errno, false), file, at);
+        RuntimeError(IoErrorFromErrno(errno, false), at);
     }
 }
 
-int PeekByte(TextFile& f, const char* file, int at) {
-    if (!FillBuffer(f, file, at)) return -1;
+int PeekByte(TextFile& f, std::source_location at) {
+    if (!FillBuffer(f, at)) return -1;
     unsigned char c = f.Buffer[f.Pos];
     if (c == EndOfFileChar) {
         f.AtEnd = true;
@@ -80,8 +80,8 @@ int PeekByte(TextFile& f, const char* file, int at) {
     return c;
 }
 
-void RequireInput(const TextFile& f, const char* file, int at) {
-    if (f.Fd < 0 || !f.ForInput) RuntimeErrorAt(104, file, at);
+void RequireInput(const TextFile& f, std::source_location at) {
+    if (f.Fd < 0 || !f.ForInput) RuntimeError(104, at);
 }
 
 bool EndsLine(unsigned char c) { return c == '\n' || c == '\r' || c == EndOfFileChar; }
@@ -115,11 +115,11 @@ const unsigned char* FindLineEnd(const unsigned char* p, const unsigned char* en
 }
 
 // Reads one line's bytes; keeps the first cap, skips the rest. Sets cut when it skipped.
-size_t ReadLineBytes(TextFile& f, char* out, size_t cap, bool& cut, const char* file, int at) {
-    RequireInput(f, file, at);
+size_t ReadLineBytes(TextFile& f, char* out, size_t cap, bool& cut, std::source_location at) {
+    RequireInput(f, at);
     size_t n = 0;
     cut = false;
-    while (FillBuffer(f, file, at)) {
+    while (FillBuffer(f, at)) {
         const unsigned char* start = f.Buffer + f.Pos;
         const unsigned char* stop = f.Buffer + f.Fill;
         const unsigned char* end = FindLineEnd(start, stop);
@@ -135,7 +135,7 @@ size_t ReadLineBytes(TextFile& f, char* out, size_t cap, bool& cut, const char* 
             break;
         }
         ++f.Pos;
-        if (*end == '\r' && PeekByte(f, file, at) == '\n') ++f.Pos;
+        if (*end == '\r' && PeekByte(f, at) == '\n') ++f.Pos;
         break;
     }
     return n;
@@ -143,7 +143,7 @@ size_t ReadLineBytes(TextFile& f, char* out, size_t cap, bool& cut, const char* 
 
 // Moves the unread bytes to the front of the buffer and reads more behind them; false
 // when the file has no more (the bytes there stay to be read).
-bool ReadMore(TextFile& f, const char* file, int at) {
+bool ReadMore(TextFile& f, std::source_location at) {
     uint32_t left = f.Fill - f.Pos;
     std::memmove(f.Buffer, f.Buffer + f.Pos, left);
     f.Pos = 0;
@@ -154,7 +154,7 @@ bool ReadMore(TextFile& f, const char* file, int at) {
             f.Fill += static_cast<uint32_t>(n);
             return n > 0;
         }
-        if (errno != EINTR) RuntimeErrorAt(IoErrorFromErrno(errno, false), file, at);
+        if (errno != EINTR) RuntimeError(IoErrorFromErrno(errno, false), at);
     }
 }
 
@@ -229,12 +229,12 @@ bool LineHolds(const ShortString<255>& line, const char* pattern, size_t n) {
     return n == 0 || (n <= line.Length && memmem(line.Text, line.Length, pattern, n) != nullptr);
 }
 
-void WriteAll(int fd, const char* s, size_t n, const char* file, int at) {
+void WriteAll(int fd, const char* s, size_t n, std::source_location at) {
     while (n > 0) {
         ssize_t w = write(fd, s, n);
         if (w < 0) {
             if (errno == EINTR) continue;
-            RuntimeErrorAt(IoErrorFromErrno(errno, true), file, at);
+            RuntimeError(IoErrorFromErrno(errno, true), at);
         }
         s += w;
         n -= static_cast<size_t>(w);
@@ -244,7 +244,7 @@ void WriteAll(int fd, const char* s, size_t n, const char* file, int at) {
 }  // namespace
 
 void FileAssign(TextFile& f, const char* name, FileCharset charset) {
-    FileCloseAt(f, __FILE__, __LINE__);
+    FileClose(f);
     std::snprintf(f.Name, sizeof f.Name, "%s", name);
     f.Charset = charset;
 }
@@ -266,14 +266,17 @@ int FileResetLocked(TextFile& f) {
     return 0;
 }
 
-void FileCheck(int io_result, const char* file, int line) {
-    if (io_result != 0) RuntimeErrorAt(io_result, file, line);
+void FileResetChecked(TextFile& f, std::source_location at) { FileCheck(f, FileReset(f), at); }
+void FileRewriteChecked(TextFile& f, std::source_location at) { FileCheck(f, FileRewrite(f), at); }
+
+void FileCheck(TextFile&, int io_result, std::source_location at) {
+    if (io_result != 0) RuntimeError(io_result, at);
 }
 
-void FileReadLineAt(TextFile& f, ShortString<255>& line, const char* file, int at) {
+void FileReadLine(TextFile& f, ShortString<255>& line, std::source_location at) {
     char raw[RawLineCapacity];
     bool cut;
-    size_t n = ReadLineBytes(f, raw, f.Charset == FileCharset::Utf8 ? sizeof raw : 255, cut, file, at);
+    size_t n = ReadLineBytes(f, raw, f.Charset == FileCharset::Utf8 ? sizeof raw : 255, cut, at);
     if (f.Charset == FileCharset::Bytes) {
         line.Assign(raw, n);
         return;
@@ -289,9 +292,9 @@ void FileReadLineAt(TextFile& f, ShortString<255>& line, const char* file, int a
     line.Assign(converted, LineToCodePage(raw, valid, converted, sizeof converted));
 }
 
-void FileSkipLineAt(TextFile& f, const char* file, int at) {
+void FileSkipLine(TextFile& f, std::source_location at) {
     bool cut;
-    ReadLineBytes(f, nullptr, 0, cut, file, at);
+    ReadLineBytes(f, nullptr, 0, cut, at);
 }
 
 namespace {
@@ -331,10 +334,10 @@ const unsigned char* CountWholeBatches(const unsigned char* p, const unsigned ch
 
 }  // namespace
 
-void FileSkipLinesAt(TextFile& f, size_t count, const char* file, int at) {
+void FileSkipLines(TextFile& f, size_t count, std::source_location at) {
     if (count == 0) return;
-    RequireInput(f, file, at);
-    while (count > 0 && FillBuffer(f, file, at)) {
+    RequireInput(f, at);
+    while (count > 0 && FillBuffer(f, at)) {
         const unsigned char* start = f.Buffer + f.Pos;  // a line starts here
         const unsigned char* e = f.Buffer + f.Fill;
         const unsigned char* p = start;
@@ -366,29 +369,28 @@ void FileSkipLinesAt(TextFile& f, size_t count, const char* file, int at) {
             }
         }
         f.Pos = static_cast<uint32_t>(p - f.Buffer);
-        if (crAtEdge && PeekByte(f, file, at) == '\n') ++f.Pos;
+        if (crAtEdge && PeekByte(f, at) == '\n') ++f.Pos;
     }
 }
 
-size_t FileReadRawLineAt(TextFile& f, char* out, size_t cap, const char* file, int at) {
+size_t FileReadRawLine(TextFile& f, char* out, size_t cap, std::source_location at) {
     bool cut;
-    return ReadLineBytes(f, out, cap, cut, file, at);
+    return ReadLineBytes(f, out, cap, cut, at);
 }
 
-bool FileReadLineHoldingAt(TextFile& f, const char* pattern, size_t n, ShortString<255>& line, const char* file,
-                           int at) {
-    RequireInput(f, file, at);
+bool FileReadLineHolding(TextFile& f, const char* pattern, size_t n, ShortString<255>& line, std::source_location at) {
+    RequireInput(f, at);
     // A converted file, or a pattern that every line or none holds: line by line.
     bool direct = f.Charset == FileCharset::Bytes && n > 0 && n <= 255;
     for (;;) {
         if (!direct || f.AtEnd) {
-            while (!FileEofAt(f, file, at)) {
-                FileReadLineAt(f, line, file, at);
+            while (!FileEof(f, at)) {
+                FileReadLine(f, line, at);
                 if (LineHolds(line, pattern, n)) return true;
             }
             return false;
         }
-        if (!FillBuffer(f, file, at)) return false;
+        if (!FillBuffer(f, at)) return false;
         // The whole lines in the buffer, up to a 26 (which ends the file) or up to the
         // line that goes on in the next block: one scan for all of them.
         const unsigned char* b = f.Buffer + f.Pos;
@@ -410,9 +412,9 @@ bool FileReadLineHoldingAt(TextFile& f, const char* pattern, size_t n, ShortStri
                 f.AtEnd = true;
                 return false;
             }
-            if ((f.Pos > 0 || f.Fill < sizeof f.Buffer) && ReadMore(f, file, at)) continue;
+            if ((f.Pos > 0 || f.Fill < sizeof f.Buffer) && ReadMore(f, at)) continue;
             // The last line of the file, or one longer than the buffer: read as usual.
-            FileReadLineAt(f, line, file, at);
+            FileReadLine(f, line, at);
             if (LineHolds(line, pattern, n)) return true;
             continue;
         }
@@ -430,48 +432,48 @@ bool FileReadLineHoldingAt(TextFile& f, const char* pattern, size_t n, ShortStri
         f.Pos = static_cast<uint32_t>(start - f.Buffer);
         bool inside = hit + n <= stop && hit + n <= start + 255;
         if (inside) {
-            FileReadLineAt(f, line, file, at);
+            FileReadLine(f, line, at);
             return true;
         }
-        FileSkipLineAt(f, file, at);
+        FileSkipLine(f, at);
     }
 }
 
-bool FileEofAt(TextFile& f, const char* file, int at) {
-    RequireInput(f, file, at);
-    return PeekByte(f, file, at) < 0;
+bool FileEof(TextFile& f, std::source_location at) {
+    RequireInput(f, at);
+    return PeekByte(f, at) < 0;
 }
 
-void FileWriteAt(TextFile& f, const char* s, size_t n, const char* file, int at) {
-    if (f.Fd < 0 || !f.ForOutput) RuntimeErrorAt(105, file, at);
+void FileWrite(TextFile& f, const char* s, size_t n, std::source_location at) {
+    if (f.Fd < 0 || !f.ForOutput) RuntimeError(105, at);
     if (f.Charset == FileCharset::Bytes || f.IsDevice) {
-        WriteAll(f.Fd, s, n, file, at);
+        WriteAll(f.Fd, s, n, at);
         return;
     }
     char out[1024];
     while (n > 0) {
         size_t take = n < 255 ? n : 255;
-        WriteAll(f.Fd, out, CodePageToUtf8(s, take, out, sizeof out), file, at);
+        WriteAll(f.Fd, out, CodePageToUtf8(s, take, out, sizeof out), at);
         s += take;
         n -= take;
     }
 }
 
-void FileWriteLineEndAt(TextFile& f, const char* file, int at) {
+void FileWriteLineEnd(TextFile& f, std::source_location at) {
     if (f.CrLf)
-        FileWriteAt(f, "\r\n", 2, file, at);
+        FileWrite(f, "\r\n", 2, at);
     else
-        FileWriteAt(f, "\n", 1, file, at);
+        FileWrite(f, "\n", 1, at);
 }
 
-void FileCloseAt(TextFile& f, const char* file, int at) {
+void FileClose(TextFile& f, std::source_location at) {
     if (f.Fd < 0) return;
     int fd = f.Fd;
     bool wrote = f.ForOutput;
     f.Fd = -1;
     f.ForInput = f.ForOutput = false;
     ResetBuffer(f);
-    if (close(fd) != 0 && wrote && errno != EINTR) RuntimeErrorAt(IoErrorFromErrno(errno, true), file, at);
+    if (close(fd) != 0 && wrote && errno != EINTR) RuntimeError(IoErrorFromErrno(errno, true), at);
 }
 
 bool FileIsOpen(const TextFile& f) { return f.Fd >= 0; }

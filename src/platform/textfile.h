@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <source_location>
 
 #include "state/short_string.h"
 
@@ -45,47 +46,40 @@ int FileAppendOpen(TextFile& f);
 // Opens for reading and takes the exclusive non-blocking lock; 162 when held elsewhere.
 int FileResetLocked(TextFile& f);
 
-// The same opens with the failure sent to the run-time error report.
-#define FileResetChecked(f) FileCheck(FileReset(f), __FILE__, __LINE__)
-#define FileRewriteChecked(f) FileCheck(FileRewrite(f), __FILE__, __LINE__)
-void FileCheck(int io_result, const char* file, int line);
+// The same opens with the failure sent to the run-time error report, which names the
+// caller's place (as every reading and writing call below does).
+void FileResetChecked(TextFile& f, std::source_location at = std::source_location::current());
+void FileRewriteChecked(TextFile& f, std::source_location at = std::source_location::current());
+// Sends a failed open of f (io_result not 0) to the run-time error report.
+void FileCheck(TextFile& f, int io_result, std::source_location at = std::source_location::current());
 
 // Reads the next line. A file not open for input is error 104 (run-time error report).
-void FileReadLineAt(TextFile& f, ShortString<255>& line, const char* file, int at);
-#define FileReadLine(f, line) FileReadLineAt((f), (line), __FILE__, __LINE__)
+void FileReadLine(TextFile& f, ShortString<255>& line, std::source_location at = std::source_location::current());
 // Skips the next line without keeping it.
-void FileSkipLineAt(TextFile& f, const char* file, int at);
-#define FileSkipLine(f) FileSkipLineAt((f), __FILE__, __LINE__)
+void FileSkipLine(TextFile& f, std::source_location at = std::source_location::current());
 // Skips the next count lines, as count skips of one do.
-void FileSkipLinesAt(TextFile& f, size_t count, const char* file, int at);
-#define FileSkipLines(f, count) FileSkipLinesAt((f), (count), __FILE__, __LINE__)
+void FileSkipLines(TextFile& f, size_t count, std::source_location at = std::source_location::current());
 // Reads the next line as stored, up to cap bytes (the rest is skipped); gives its length.
-size_t FileReadRawLineAt(TextFile& f, char* out, size_t cap, const char* file, int at);
-#define FileReadRawLine(f, out, cap) FileReadRawLineAt((f), (out), (cap), __FILE__, __LINE__)
+size_t FileReadRawLine(TextFile& f, char* out, size_t cap, std::source_location at = std::source_location::current());
 
 // Reads on to the next line that holds the n bytes of pattern (in what FileReadLine
 // keeps of it) and leaves it in line: as FileReadLine line by line until one holds it,
 // but a file of bytes is scanned a block at a time. False when the file ends first; the
 // lines passed over are read, and line then holds none in particular.
-bool FileReadLineHoldingAt(TextFile& f, const char* pattern, size_t n, ShortString<255>& line, const char* file,
-                           int at);
-#define FileReadLineHolding(f, pattern, n, line) FileReadLineHoldingAt((f), (pattern), (n), (line), __FILE__, __LINE__)
+bool FileReadLineHolding(TextFile& f, const char* pattern, size_t n, ShortString<255>& line,
+                         std::source_location at = std::source_location::current());
 
 // True when nothing but the end is left: character 26 or the physical end is next.
-bool FileEofAt(TextFile& f, const char* file, int at);
-#define FileEof(f) FileEofAt((f), __FILE__, __LINE__)
+bool FileEof(TextFile& f, std::source_location at = std::source_location::current());
 
 // Writes text (code page 437 inside; UTF-8 to a file bound as Utf8, bytes otherwise).
-void FileWriteAt(TextFile& f, const char* s, size_t n, const char* file, int at);
-#define FileWrite(f, s, n) FileWriteAt((f), (s), (n), __FILE__, __LINE__)
+void FileWrite(TextFile& f, const char* s, size_t n, std::source_location at = std::source_location::current());
 // Writes a line end: LF, or CR LF for a file with CrLf set.
-void FileWriteLineEndAt(TextFile& f, const char* file, int at);
-#define FileWriteLineEnd(f) FileWriteLineEndAt((f), __FILE__, __LINE__)
+void FileWriteLineEnd(TextFile& f, std::source_location at = std::source_location::current());
 
 // Closes; a close of a file that is not open is ignored. Write failures that surface on
 // close go to the run-time error report.
-void FileCloseAt(TextFile& f, const char* file, int at);
-#define FileClose(f) FileCloseAt((f), __FILE__, __LINE__)
+void FileClose(TextFile& f, std::source_location at = std::source_location::current());
 bool FileIsOpen(const TextFile& f);
 
 // True when the directory that would hold the file exists. A missing directory in the
