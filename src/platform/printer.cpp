@@ -17,7 +17,7 @@
 
 namespace {
 
-void WriteAll(Printer& p, const char* s, size_t n, std::source_location at) {
+void WriteAll(Printer& p, const char* s, size_t n, SourceLocation at) {
     if (p.Fd < 0) RuntimeError(p.OpenError ? p.OpenError : 105, at);
     while (n > 0) {
         ssize_t w = write(p.Fd, s, n);
@@ -62,7 +62,7 @@ void PrinterOpen(Printer& p) {
     p.IsDevice = fstat(p.Fd, &st) == 0 && S_ISCHR(st.st_mode);
 }
 
-void PrinterWrite(Printer& p, const char* s, size_t n, std::source_location at) {
+void PrinterWrite(Printer& p, const char* s, size_t n, SourceLocation at) {
     if (p.IsDevice) {
         WriteAll(p, s, n, at);
         return;
@@ -76,11 +76,11 @@ void PrinterWrite(Printer& p, const char* s, size_t n, std::source_location at) 
     }
 }
 
-void PrinterWriteRaw(Printer& p, const char* s, size_t n, std::source_location at) {
+void PrinterWriteRaw(Printer& p, const char* s, size_t n, SourceLocation at) {
     WriteAll(p, s, n, at);
 }
 
-void PrinterPrintScreen(Printer& p, std::source_location at) {
+void PrinterPrintScreen(Printer& p, SourceLocation at) {
     for (const auto& row : Console.Cells) {
         int used = ScreenColumns;
         while (used > 0 && (row[used - 1].Char == ' ' || row[used - 1].Char == 0)) --used;
@@ -98,7 +98,7 @@ void PrinterPrintScreen(Printer& p, std::source_location at) {
     }
 }
 
-void PrinterCopyFile(Printer& p, const char* name, std::source_location at) {
+void PrinterCopyFile(Printer& p, const char* name, SourceLocation at) {
     char path[1024];
     ResolveFileName(name, path, sizeof path);
     int fd = open(path, O_RDONLY | O_CLOEXEC);

@@ -6,7 +6,8 @@
 #pragma once
 
 #include <cstddef>
-#include <source_location>
+
+#include "platform/source_location.h"
 
 struct Printer {
     int Fd = -1;
@@ -16,14 +17,14 @@ struct Printer {
 
 void PrinterOpen(Printer& p);
 // Writes code-page-437 text; a failure goes to the run-time error report.
-void PrinterWrite(Printer& p, const char* s, size_t n, std::source_location at = std::source_location::current());
+void PrinterWrite(Printer& p, const char* s, size_t n, SourceLocation at = SourceLocation::current());
 // Writes the bytes as they are (a form file copied to the printer).
-void PrinterWriteRaw(Printer& p, const char* s, size_t n, std::source_location at = std::source_location::current());
+void PrinterWriteRaw(Printer& p, const char* s, size_t n, SourceLocation at = SourceLocation::current());
 
 // The print-screen service: the 25 rows of the screen as it stands, trailing blanks cut,
 // each ended by CR LF; a file gets the screen's glyphs in UTF-8, a device code page 437
 // bytes. A failure to write goes to the run-time error report.
-void PrinterPrintScreen(Printer& p, std::source_location at = std::source_location::current());
+void PrinterPrintScreen(Printer& p, SourceLocation at = SourceLocation::current());
 // Copies the named file's bytes to the printer unchanged; a file that cannot be opened
 // or read is not reported (nothing more is sent), a printer that cannot be written is.
-void PrinterCopyFile(Printer& p, const char* name, std::source_location at = std::source_location::current());
+void PrinterCopyFile(Printer& p, const char* name, SourceLocation at = SourceLocation::current());

@@ -21,7 +21,7 @@ int IoErrorFromErrno(int err, bool writing) {
     }
 }
 
-void RuntimeError(int code, std::source_location at) {
+void RuntimeError(int code, SourceLocation at) {
     BackendFinish(code);
     // Name the place from the source tree down, not the build machine's path.
     const char* file = at.file_name();

@@ -5,10 +5,10 @@
 */
 #pragma once
 
-#include <source_location>
+#include "platform/source_location.h"
 
 // The place named is the caller's, from the source tree down.
-[[noreturn]] void RuntimeError(int code, std::source_location at = std::source_location::current());
+[[noreturn]] void RuntimeError(int code, SourceLocation at = SourceLocation::current());
 
 // The original's error number for an errno; writing tells a disk write error from a read.
 int IoErrorFromErrno(int err, bool writing);

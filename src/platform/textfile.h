@@ -14,8 +14,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <source_location>
 
+#include "platform/source_location.h"
 #include "state/short_string.h"
 
 enum class FileCharset : uint8_t { Bytes, Utf8 };
@@ -48,38 +48,38 @@ int FileResetLocked(TextFile& f);
 
 // The same opens with the failure sent to the run-time error report, which names the
 // caller's place (as every reading and writing call below does).
-void FileResetChecked(TextFile& f, std::source_location at = std::source_location::current());
-void FileRewriteChecked(TextFile& f, std::source_location at = std::source_location::current());
+void FileResetChecked(TextFile& f, SourceLocation at = SourceLocation::current());
+void FileRewriteChecked(TextFile& f, SourceLocation at = SourceLocation::current());
 // Sends a failed open of f (io_result not 0) to the run-time error report.
-void FileCheck(TextFile& f, int io_result, std::source_location at = std::source_location::current());
+void FileCheck(TextFile& f, int io_result, SourceLocation at = SourceLocation::current());
 
 // Reads the next line. A file not open for input is error 104 (run-time error report).
-void FileReadLine(TextFile& f, ShortString<255>& line, std::source_location at = std::source_location::current());
+void FileReadLine(TextFile& f, ShortString<255>& line, SourceLocation at = SourceLocation::current());
 // Skips the next line without keeping it.
-void FileSkipLine(TextFile& f, std::source_location at = std::source_location::current());
+void FileSkipLine(TextFile& f, SourceLocation at = SourceLocation::current());
 // Skips the next count lines, as count skips of one do.
-void FileSkipLines(TextFile& f, size_t count, std::source_location at = std::source_location::current());
+void FileSkipLines(TextFile& f, size_t count, SourceLocation at = SourceLocation::current());
 // Reads the next line as stored, up to cap bytes (the rest is skipped); gives its length.
-size_t FileReadRawLine(TextFile& f, char* out, size_t cap, std::source_location at = std::source_location::current());
+size_t FileReadRawLine(TextFile& f, char* out, size_t cap, SourceLocation at = SourceLocation::current());
 
 // Reads on to the next line that holds the n bytes of pattern (in what FileReadLine
 // keeps of it) and leaves it in line: as FileReadLine line by line until one holds it,
 // but a file of bytes is scanned a block at a time. False when the file ends first; the
 // lines passed over are read, and line then holds none in particular.
 bool FileReadLineHolding(TextFile& f, const char* pattern, size_t n, ShortString<255>& line,
-                         std::source_location at = std::source_location::current());
+                         SourceLocation at = SourceLocation::current());
 
 // True when nothing but the end is left: character 26 or the physical end is next.
-bool FileEof(TextFile& f, std::source_location at = std::source_location::current());
+bool FileEof(TextFile& f, SourceLocation at = SourceLocation::current());
 
 // Writes text (code page 437 inside; UTF-8 to a file bound as Utf8, bytes otherwise).
-void FileWrite(TextFile& f, const char* s, size_t n, std::source_location at = std::source_location::current());
+void FileWrite(TextFile& f, const char* s, size_t n, SourceLocation at = SourceLocation::current());
 // Writes a line end: LF, or CR LF for a file with CrLf set.
-void FileWriteLineEnd(TextFile& f, std::source_location at = std::source_location::current());
+void FileWriteLineEnd(TextFile& f, SourceLocation at = SourceLocation::current());
 
 // Closes; a close of a file that is not open is ignored. Write failures that surface on
 // close go to the run-time error report.
-void FileClose(TextFile& f, std::source_location at = std::source_location::current());
+void FileClose(TextFile& f, SourceLocation at = SourceLocation::current());
 bool FileIsOpen(const TextFile& f);
 
 // True when the directory that would hold the file exists. A missing directory in the

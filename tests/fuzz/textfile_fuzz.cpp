@@ -3,6 +3,9 @@
 // LF or CR LF, character 26 or the physical end ends the file, a line keeps its first
 // 255 characters. The UTF-8 reading must give as many lines, the same lines where they
 // are plain ASCII, and the bytes themselves where a line is not UTF-8 at all.
+// The block readers (FileSkipLines, FileReadLineHolding) are held against line-by-line
+// reading of the input placed behind filler lines, so that its bytes meet the read
+// buffer's refill edges wherever the fuzzer puts them.
 #include <string>
 #include <vector>
 
@@ -70,6 +73,59 @@ bool IsUtf8(const std::string& s) {
     return true;
 }
 
+// Filler lines of 64 bytes, then the input twice: its first byte says how far before the
+// first refill edge it starts, and the second copy meets the edges of the later refills.
+std::string BehindFiller(const uint8_t* data, size_t size) {
+    size_t edge = sizeof State.WorkFile.Buffer;
+    size_t before = edge - data[0] * 3u;
+    std::string file;
+    std::string line = data[0] % 2 ? std::string(62, 'f') + "\r\n" : std::string(63, 'f') + "\n";
+    while (file.size() + line.size() <= before) file += line;
+    while (file.size() < before) file += (file.size() + 1 == before ? '\n' : 'g');
+    file.append(reinterpret_cast<const char*>(data), size);
+    file.append(reinterpret_cast<const char*>(data), size);
+    return file;
+}
+
+void CheckBlockReaders(const uint8_t* data, size_t size) {
+    if (size < 3) return;
+    std::string file = BehindFiller(data, size);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
+    fuzz::WriteFile("long.txt", bytes, file.size());
+    std::vector<std::string> model = ModelLines(bytes, file.size());
+
+    // Skips of every size, small ones and runs of whole batches, each followed by a read.
+    FileAssign(State.WorkFile, "long.txt", FileCharset::Bytes);
+    FUZZ_CHECK(FileReset(State.WorkFile) == 0);
+    size_t at = 0;
+    for (size_t k = 0; at < model.size(); ++k) {
+        uint8_t b = data[k % size];
+        size_t step = b & 0x80 ? (b & 0x7F) * 37u : b % 5;
+        FileSkipLines(State.WorkFile, step);
+        at += step;
+        FileReadLine(State.WorkFile, State.LineBuffer);
+        std::string got(State.LineBuffer.Text, State.LineBuffer.Length);
+        FUZZ_CHECK(got == (at < model.size() ? model[at] : std::string()));
+        ++at;
+        FUZZ_CHECK(FileEof(State.WorkFile) == (at >= model.size()));
+    }
+    FileClose(State.WorkFile);
+
+    // Every line that holds a pattern taken from the input, as reading each line finds.
+    size_t n = data[1] % 6;
+    std::string pattern(reinterpret_cast<const char*>(data) + 2, n < size - 2 ? n : size - 2);
+    std::vector<std::string> holding, expected;
+    for (const std::string& line : model)
+        if (line.find(pattern) != std::string::npos) expected.push_back(line);
+    FileAssign(State.WorkFile, "long.txt", FileCharset::Bytes);
+    FUZZ_CHECK(FileReset(State.WorkFile) == 0);
+    while (FileReadLineHolding(State.WorkFile, pattern.data(), pattern.size(), State.LineBuffer))
+        holding.emplace_back(State.LineBuffer.Text, State.LineBuffer.Length);
+    FUZZ_CHECK(FileEof(State.WorkFile));
+    FileClose(State.WorkFile);
+    FUZZ_CHECK(holding == expected);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -123,5 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FUZZ_CHECK(FileEof(State.WorkFile));
     FileClose(State.WorkFile);
+
+    CheckBlockReaders(data, size);
     return 0;
 }
