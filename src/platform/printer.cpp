@@ -18,12 +18,12 @@
 namespace {
 
 void WriteAll(Printer& p, const char* s, size_t n, SourceLocation at) {
-    if (p.Fd < 0) RuntimeError(p.OpenError ? p.OpenError : 105, at);
+    if (p.Fd < 0) RuntimeError(p.OpenError ? p.OpenError : 105, p.Path, p.OpenErrno, at);
     while (n > 0) {
         ssize_t w = write(p.Fd, s, n);
         if (w < 0) {
             if (errno == EINTR) continue;
-            RuntimeError(IoErrorFromErrno(errno, true), at);
+            RuntimeError(IoErrorFromErrno(errno, true), p.Path, errno, at);
         }
         s += w;
         n -= static_cast<size_t>(w);
@@ -47,13 +47,14 @@ char DeviceByte(uint8_t code) {
 
 void PrinterOpen(Printer& p) {
     const char* env = std::getenv("ORVANEL_PRINTER");
-    char path[4096];
+    char* path = p.Path;
     if (env && *env)
-        std::snprintf(path, sizeof path, "%s", env);
+        std::snprintf(path, sizeof p.Path, "%s", env);
     else
-        std::snprintf(path, sizeof path, "%s/PRINTER.TXT", HomeDirectory());
+        std::snprintf(path, sizeof p.Path, "%s/PRINTER.TXT", HomeDirectory());
     p.Fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0644);
     if (p.Fd < 0) {
+        p.OpenErrno = errno;
         p.OpenError = IoErrorFromErrno(errno, true);
         if (errno == ENOENT && !FileParentExists(path)) p.OpenError = 3;  // path not found
         return;

@@ -12,6 +12,8 @@
 struct Printer {
     int Fd = -1;
     int OpenError = 0;      // the I/O error of the open at start, 0 when it opened
+    int OpenErrno = 0;      // and the system's reason for it
+    char Path[1024] = {};   // the device or file, for the run-time error report
     bool IsDevice = false;  // a device gets code page 437 bytes, a file UTF-8
 };
 

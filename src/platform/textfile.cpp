@@ -33,10 +33,12 @@ int OpenWith(TextFile& f, int flags, bool input) {
     char path[sizeof f.Name];
     ResolveFileName(f.Name, path, sizeof path);
     int fd = open(path, flags | O_CLOEXEC, 0644);
+    f.Errno = fd < 0 ? errno : 0;
     if (fd < 0) return errno == ENOENT && !FileParentExists(path) ? 3 : IoErrorFromErrno(errno, !input);
     struct stat st;
     if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         close(fd);
+        f.Errno = EISDIR;
         return 5;  // a directory cannot be opened as a file: access denied
     }
     f.IsDevice = fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
@@ -66,7 +68,7 @@ bool TextFileParts::FillBuffer(TextFile& f, SourceLocation at) {
             return false;
         }
         if (errno == EINTR) continue;
-        RuntimeError(IoErrorFromErrno(errno, false), at);
+        FileFail(f, IoErrorFromErrno(errno, false), errno, at);
     }
 }
 
@@ -81,7 +83,8 @@ int TextFileParts::PeekByte(TextFile& f, SourceLocation at) {
 }
 
 void TextFileParts::RequireInput(const TextFile& f, SourceLocation at) {
-    if (f.Fd < 0 || !f.ForInput) RuntimeError(104, at);
+    // Not open: the reason is why its open failed, if it was tried.
+    if (f.Fd < 0 || !f.ForInput) FileFail(f, 104, f.Fd < 0 ? f.Errno : 0, at);
 }
 
 namespace {
@@ -114,12 +117,12 @@ size_t ReadLineBytes(TextFile& f, char* out, size_t cap, bool& cut, SourceLocati
 }
 
 
-void WriteAll(int fd, const char* s, size_t n, SourceLocation at) {
+void WriteAll(TextFile& f, const char* s, size_t n, SourceLocation at) {
     while (n > 0) {
-        ssize_t w = write(fd, s, n);
+        ssize_t w = write(f.Fd, s, n);
         if (w < 0) {
             if (errno == EINTR) continue;
-            RuntimeError(IoErrorFromErrno(errno, true), at);
+            FileFail(f, IoErrorFromErrno(errno, true), errno, at);
         }
         s += w;
         n -= static_cast<size_t>(w);
@@ -146,6 +149,7 @@ int FileResetLocked(TextFile& f) {
         close(f.Fd);
         f.Fd = -1;
         f.ForInput = false;
+        f.Errno = err == EWOULDBLOCK ? 0 : err;
         return err == EWOULDBLOCK ? 162 : IoErrorFromErrno(err, false);
     }
     return 0;
@@ -154,8 +158,14 @@ int FileResetLocked(TextFile& f) {
 void FileResetChecked(TextFile& f, SourceLocation at) { FileCheck(f, FileReset(f), at); }
 void FileRewriteChecked(TextFile& f, SourceLocation at) { FileCheck(f, FileRewrite(f), at); }
 
-void FileCheck(TextFile&, int io_result, SourceLocation at) {
-    if (io_result != 0) RuntimeError(io_result, at);
+void FileCheck(TextFile& f, int io_result, SourceLocation at) {
+    if (io_result != 0) FileFail(f, io_result, f.Errno, at);
+}
+
+void TextFileParts::FileFail(const TextFile& f, int code, int err, SourceLocation at) {
+    char path[sizeof f.Name];
+    ResolveFileName(f.Name, path, sizeof path);
+    RuntimeError(code, path, err, at);
 }
 
 void FileReadLine(TextFile& f, ShortString<255>& line, SourceLocation at) {
@@ -193,15 +203,15 @@ bool FileEof(TextFile& f, SourceLocation at) {
 }
 
 void FileWrite(TextFile& f, const char* s, size_t n, SourceLocation at) {
-    if (f.Fd < 0 || !f.ForOutput) RuntimeError(105, at);
+    if (f.Fd < 0 || !f.ForOutput) FileFail(f, 105, 0, at);
     if (f.Charset == FileCharset::Bytes || f.IsDevice) {
-        WriteAll(f.Fd, s, n, at);
+        WriteAll(f, s, n, at);
         return;
     }
     char out[1024];
     while (n > 0) {
         size_t take = n < 255 ? n : 255;
-        WriteAll(f.Fd, out, CodePageToUtf8(s, take, out, sizeof out), at);
+        WriteAll(f, out, CodePageToUtf8(s, take, out, sizeof out), at);
         s += take;
         n -= take;
     }
@@ -221,7 +231,7 @@ void FileClose(TextFile& f, SourceLocation at) {
     f.Fd = -1;
     f.ForInput = f.ForOutput = false;
     ResetBuffer(f);
-    if (close(fd) != 0 && wrote && errno != EINTR) RuntimeError(IoErrorFromErrno(errno, true), at);
+    if (close(fd) != 0 && wrote && errno != EINTR) FileFail(f, IoErrorFromErrno(errno, true), errno, at);
 }
 
 bool FileIsOpen(const TextFile& f) { return f.Fd >= 0; }

@@ -29,6 +29,7 @@ struct TextFile {
     bool CrLf = false;           // written lines end with CR LF (the printer)
     bool IsDevice = false;       // a terminal or character device: code page 437 bytes
     uint32_t Opens = 0;          // how often it was opened: lets tests see reopens
+    int Errno = 0;               // why the last open failed (0: it did not), for the report
     uint32_t Fill = 0, Pos = 0;  // the read buffer
     char Name[1024] = {};        // as bound, before name resolution
     unsigned char Buffer[32768] = {};

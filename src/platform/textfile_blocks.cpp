@@ -60,7 +60,7 @@ bool ReadMore(TextFile& f, SourceLocation at) {
             f.Fill += static_cast<uint32_t>(n);
             return n > 0;
         }
-        if (errno != EINTR) RuntimeError(IoErrorFromErrno(errno, false), at);
+        if (errno != EINTR) FileFail(f, IoErrorFromErrno(errno, false), errno, at);
     }
 }
 

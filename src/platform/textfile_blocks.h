@@ -18,6 +18,8 @@ inline bool EndsLine(unsigned char c) { return c == '\n' || c == '\r' || c == En
 bool FillBuffer(TextFile& f, SourceLocation at);
 // The next byte without taking it, or -1 at the end (character 26 included).
 int PeekByte(TextFile& f, SourceLocation at);
+// The run-time error report for f: code, and the line that names the file and err.
+[[noreturn]] void FileFail(const TextFile& f, int code, int err, SourceLocation at);
 // A file not open for input is error 104.
 void RequireInput(const TextFile& f, SourceLocation at);
 // The first byte in [p, end) that ends a line or the file (LF, CR or 26), or end.

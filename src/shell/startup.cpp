@@ -25,8 +25,8 @@ void ChangeToProgramDirectory(int argc, char** argv) {
     } else {
         dir = HomeDirectory();
     }
-    if (*dir == 0) RuntimeError(3);
-    if (chdir(dir) != 0) RuntimeError(errno == ENOENT ? 3 : IoErrorFromErrno(errno, false));
+    if (*dir == 0) RuntimeError(3, "$ORVANEL_TESTDIR", 0);
+    if (chdir(dir) != 0) RuntimeError(errno == ENOENT ? 3 : IoErrorFromErrno(errno, false), dir, errno);
 }
 
 }  // namespace
