@@ -47,6 +47,7 @@ int OpenWith(TextFile& f, int flags, bool input) {
     f.ForOutput = !input;
     ++f.Opens;
     ResetBuffer(f);
+    f.AtStart = input;
     return 0;
 }
 
@@ -61,7 +62,12 @@ bool TextFileParts::FillBuffer(TextFile& f, SourceLocation at) {
         if (n > 0) {
             f.Fill = static_cast<uint32_t>(n);
             f.Pos = 0;
-            return true;
+            bool mark = f.AtStart && f.Charset == FileCharset::Utf8 && n >= 3 &&
+                        std::memcmp(f.Buffer, "\xEF\xBB\xBF", 3) == 0;
+            f.AtStart = false;
+            if (mark) f.Pos = 3;
+            if (f.Pos < f.Fill) return true;
+            continue;  // the file held the mark alone, so far
         }
         if (n == 0) {
             f.AtEnd = true;
@@ -302,16 +308,21 @@ size_t LineToCodePage(const char* in, size_t n, char* out, size_t cap) {
         }
         i += k;
     }
+    // A line of code page 437 bytes reads each byte as the character it shows.
     size_t o = 0;
     for (size_t i = 0; i < n && o < cap;) {
-        if (!utf8) {
-            out[o++] = in[i++];
-            continue;
+        uint32_t cp = CodePageGlyph(s[i]);
+        if (s[i] < 128) {
+            cp = s[i];
+            ++i;
+        } else if (utf8) {
+            i += Utf8Decode(s + i, n - i, cp);
+        } else {
+            ++i;
         }
-        uint32_t cp;
-        i += Utf8Decode(s + i, n - i, cp);
-        int code = CodePageFromUnicode(cp);
-        out[o++] = code < 0 ? '?' : static_cast<char>(code);
+        char text[3];
+        size_t k = CodePageText(cp, text);
+        for (size_t j = 0; j < k && o < cap; ++j) out[o++] = text[j];
     }
     return o;
 }

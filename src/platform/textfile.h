@@ -4,7 +4,9 @@
 ** the physical end ends the file; reading at the end gives an empty line and no error;
 ** the rest of a line longer than the string is skipped. Files the user edits may be
 ** UTF-8: a line that is valid UTF-8 is turned into code page 437, any other line is
-** taken as code page 437 bytes. The content database is bytes and never converted.
+** taken as code page 437 bytes, and a UTF-8 byte-order mark at the start is dropped; no
+** character of them reads as a code the console acts on (see CodePageText). The
+** content database is bytes and never converted.
 **
 ** A TextFile holds its own buffer: no heap. Opening returns an I/O result (0 or the
 ** original's error number) for the callers that have an answer of their own; the
@@ -30,6 +32,7 @@ struct TextFile {
     bool IsDevice = false;       // a terminal or character device: code page 437 bytes
     uint32_t Opens = 0;          // how often it was opened: lets tests see reopens
     int Errno = 0;               // why the last open failed (0: it did not), for the report
+    bool AtStart = false;        // nothing read since the open: a byte-order mark may come
     uint32_t Fill = 0, Pos = 0;  // the read buffer
     char Name[1024] = {};        // as bound, before name resolution
     unsigned char Buffer[32768] = {};
@@ -92,6 +95,7 @@ bool FileParentExists(const char* name);
 // to use (the entry's own spelling, or the name as given when nothing matches).
 void ResolveFileName(const char* name, char* out, size_t cap);
 
-// Converts a line of UTF-8 into code page 437 when it is valid UTF-8 (a character the
-// code page lacks becomes "?"); otherwise copies the bytes. Gives the new length.
+// Converts a line of a user's file into code page 437, each character as CodePageText
+// reads it: the line's characters when it is valid UTF-8, else its bytes as the code
+// page characters they are. Gives the new length.
 size_t LineToCodePage(const char* in, size_t n, char* out, size_t cap);
