@@ -44,7 +44,7 @@ void WriteClipboard() {
     TextFile& f = State.WorkFile;
     FileAssign(f, "CLIP.TXT", FileCharset::Utf8);
     FileRewriteChecked(f);
-    FileWrite(f, State.LineBuffer.Text, State.LineBuffer.Length);
+    FileWriteGlyphs(f, State.LineBuffer.Text, State.LineBuffer.Length);
     FileWriteLineEnd(f);
     FileClose(f);
 }

@@ -223,6 +223,22 @@ void FileWrite(TextFile& f, const char* s, size_t n, SourceLocation at) {
     }
 }
 
+void FileWriteGlyphs(TextFile& f, const char* s, size_t n, SourceLocation at) {
+    if (f.Charset == FileCharset::Bytes || f.IsDevice) {
+        FileWrite(f, s, n, at);
+        return;
+    }
+    if (f.Fd < 0 || !f.ForOutput) FileFail(f, 105, 0, at);
+    char out[4 * 64];
+    while (n > 0) {
+        size_t take = n < 64 ? n : 64, k = 0;
+        for (size_t i = 0; i < take; ++i) k += Utf8Encode(CodePageGlyph(static_cast<uint8_t>(s[i])), out + k);
+        WriteAll(f, out, k, at);
+        s += take;
+        n -= take;
+    }
+}
+
 void FileWriteLineEnd(TextFile& f, SourceLocation at) {
     if (f.CrLf)
         FileWrite(f, "\r\n", 2, at);

@@ -78,6 +78,9 @@ bool FileEof(TextFile& f, SourceLocation at = SourceLocation::current());
 
 // Writes text (code page 437 inside; UTF-8 to a file bound as Utf8, bytes otherwise).
 void FileWrite(TextFile& f, const char* s, size_t n, SourceLocation at = SourceLocation::current());
+// Writes text as the screen shows it: to a file bound as Utf8 every code goes as its
+// glyph, codes below 32 and 127 too, so that no control byte reaches the file.
+void FileWriteGlyphs(TextFile& f, const char* s, size_t n, SourceLocation at = SourceLocation::current());
 // Writes a line end: LF, or CR LF for a file with CrLf set.
 void FileWriteLineEnd(TextFile& f, SourceLocation at = SourceLocation::current());
 
