@@ -6,6 +6,7 @@
 // The block readers (FileSkipLines, FileReadLineHolding) are held against line-by-line
 // reading of the input placed behind filler lines, so that its bytes meet the read
 // buffer's refill edges wherever the fuzzer puts them.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,10 @@ std::vector<std::string> ReadAll(FileCharset charset) {
     return lines;
 }
 
-bool IsAscii(const std::string& s) {
+// Printable ASCII and tabs: what every reading keeps as it is.
+bool IsPlainAscii(const std::string& s) {
     for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
+        if ((c < 32 && c != '\t') || c >= 127) return false;
     return true;
 }
 
@@ -141,19 +143,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> bytes = ReadAll(FileCharset::Bytes);
     FUZZ_CHECK(bytes == model);
 
+    // As UTF-8 a byte-order mark at the start is dropped; no line then holds a code the
+    // console acts on or that ends a file.
     std::vector<std::string> utf8 = ReadAll(FileCharset::Utf8);
-    std::vector<std::string> raw = RawLines(data, size);
-    FUZZ_CHECK(utf8.size() == model.size());
+    bool mark = size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0;
+    std::vector<std::string> raw = mark ? RawLines(data + 3, size - 3) : RawLines(data, size);
+    FUZZ_CHECK(utf8.size() == raw.size());
     for (size_t k = 0; k < utf8.size(); ++k) {
-        if (IsAscii(raw[k])) FUZZ_CHECK(utf8[k] == model[k]);
-        // A line of no UTF-8 at all, short enough that no cut can have made it so.
-        if (raw[k].size() <= 255 && !IsUtf8(raw[k])) FUZZ_CHECK(utf8[k] == model[k]);
-        // A UTF-8 line gives one code-page character for each of its characters, up to
-        // the string's capacity, however many bytes they took.
+        for (char c : utf8[k]) FUZZ_CHECK(c != 7 && c != 8 && c != 10 && c != 13 && c != 26);
+        std::string cut = raw[k].substr(0, 255);
+        if (IsPlainAscii(raw[k])) FUZZ_CHECK(utf8[k] == cut);
+        // A line of no UTF-8 at all, short enough that no cut can have made it so, reads
+        // one code for each byte.
+        if (raw[k].size() <= 255 && !IsUtf8(raw[k])) FUZZ_CHECK(utf8[k].size() == raw[k].size());
+        // A UTF-8 line gives at least one code for each of its characters but the mark,
+        // up to the string's capacity, however many bytes they took.
         if (IsUtf8(raw[k])) {
             size_t chars = 0;
-            for (char c : raw[k]) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-            FUZZ_CHECK(utf8[k].size() == (chars < 255 ? chars : 255));
+            for (size_t i = 0; i < raw[k].size(); ++i) {
+                auto c = static_cast<unsigned char>(raw[k][i]);
+                chars += (c & 0xC0) != 0x80 && raw[k].compare(i, 3, "\xEF\xBB\xBF") != 0;
+            }
+            FUZZ_CHECK(utf8[k].size() >= (chars < 255 ? chars : 255));
         }
     }
 
