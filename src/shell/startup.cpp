@@ -46,7 +46,12 @@ void StartUp(int argc, char** argv) {
 
     if (State.OptionString.Contains('?') || State.OptionString.Contains('H') || State.OptionString.Contains('Q'))
         return;
+    FinishStartUp();
+}
 
+void FinishStartUp() {
+    if (State.StartUpFinished) return;
+    State.StartUpFinished = true;
     ComputeDateTexts();
     ShowSplash();
     ReadConfiguration();
