@@ -74,8 +74,9 @@ void ParseKeys(const char* s) {
                 size_t k = Utf8Decode(p, std::strlen(reinterpret_cast<const char*>(p)), cp);
                 if (k == 0) Usage("a typed text must be UTF-8");
                 // As the terminal gives it: a character of its own code, or typed text.
-                int code = cp < 128 || CodePageTypedAsIs(cp) ? static_cast<int>(cp) : KeyCharacter + static_cast<int>(cp);
-                if (cp >= 128 && code < KeyCharacter) code = CodePageFromUnicode(cp);
+                int code = cp < 128                 ? static_cast<int>(cp)
+                           : CodePageTypedAsIs(cp) ? CodePageFromUnicode(cp)
+                                                   : KeyCharacter + static_cast<int>(cp);
                 AddKey(code, time);
                 p += k;
             }
