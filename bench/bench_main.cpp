@@ -231,7 +231,7 @@ void SetUpGroupView(const BenchDatabase& db, int group, int day) {
     State.MaxSelection = 5;
     State.GroupBase = static_cast<uint8_t>(group * 5 + 2);
     FileAssign(State.ContentFile, db.Path.c_str(), FileCharset::Bytes);
-    FileCheck(FileResetLocked(State.ContentFile), __FILE__, __LINE__);
+    FileCheck(State.ContentFile, FileResetLocked(State.ContentFile));
     State.LinesConsumed = 0;
 }
 

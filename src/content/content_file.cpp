@@ -39,6 +39,6 @@ void FetchContentLine(int group, int box) {
 }
 
 void RewindContentFile() {
-    FileCheck(FileResetLocked(State.ContentFile), __FILE__, __LINE__);
+    FileCheck(State.ContentFile, FileResetLocked(State.ContentFile));
     State.LinesConsumed = 0;
 }

@@ -105,7 +105,7 @@ void WriteRuleText(const Line& line) {
     size_t start = tab >= 0 ? static_cast<size_t>(tab) + 1 : 0;
     size_t count = line.Length - start;
     if (count > MaxRuleText) count = MaxRuleText;
-    ConsoleWrite(line.Text + start, count);
+    ConsoleWriteText(line.Text + start, count);
     ConsoleWriteLn();
 }
 
@@ -114,7 +114,7 @@ void ShowIfDue(const Line& line, const ViewedDate& v) {
     unsigned char first = static_cast<unsigned char>(line[0]);
     if (first >= '0' && first <= '9') {
         if (DateLineDue(line)) {
-            ConsoleWriteString(line);
+            ConsoleWriteTextString(line);
             ConsoleWriteLn();
         }
     } else if (first >= 60 && first <= 122) {
@@ -142,7 +142,7 @@ void ListTextFile(const char* name) {
     // The first line is read before the end is tested: an empty file shows one empty row.
     do {
         FileReadLine(State.WorkFile, State.LineBuffer);
-        ConsoleWriteString(State.LineBuffer);
+        ConsoleWriteTextString(State.LineBuffer);
         ConsoleWriteLn();
     } while (!FileEof(State.WorkFile));
     FileClose(State.WorkFile);

@@ -46,7 +46,7 @@ void WriteClipboard() {
     TextFile& f = State.WorkFile;
     FileAssign(f, "CLIP.TXT", FileCharset::Utf8);
     FileRewriteChecked(f);
-    FileWrite(f, State.LineBuffer.Text, State.LineBuffer.Length);
+    FileWriteGlyphs(f, State.LineBuffer.Text, State.LineBuffer.Length);
     FileWriteLineEnd(f);
     FileClose(f);
 }
@@ -72,12 +72,12 @@ void SearchContent() {
     EncodeLine(State.SearchText);
     State.SearchText.Delete(State.SearchText.Length - 1u, 1);
 
-    FileCheck(FileResetLocked(State.ContentFile), __FILE__, __LINE__);
+    FileCheck(State.ContentFile, FileResetLocked(State.ContentFile));
     for (;;) {
         if (!ScanToNextHit(typed, State.SearchText)) {
             State.LineBuffer = "   ** Not Found **";
-            DrawMessageTile(1, State.LineBuffer);
             ClearHitLocation();
+            DrawMessageTile(1, State.LineBuffer);
             Delay(2000);
             break;
         }

@@ -9,6 +9,8 @@
 #include <cstdint>
 
 constexpr int KeyExtended = 256;  // added to a scan code
+constexpr int KeyCharacter = 0x1000000;  // + a typed Unicode character that does not
+                                         // read as one code of its own (CodePageText)
 constexpr int KeyNone = -1;       // nothing waiting
 constexpr int KeyEndOfInput = -2; // the keyboard has no more input
 

@@ -37,7 +37,56 @@ constexpr uint16_t Glyphs[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// Characters the code page lacks, or has only at a place the console acts on, and the
+// plain forms that editors' punctuation reads as.
+struct PlainForm {
+    uint32_t Unicode;
+    const char* Text;
+};
+constexpr PlainForm PlainForms[] = {
+    {0x00A0, " "},   {0x2007, " "},   {0x2009, " "},   {0x202F, " "},  // blanks
+    {0x2018, "'"},   {0x2019, "'"},   {0x201A, "'"},   {0x201B, "'"},   {0x2032, "'"},
+    {0x201C, "\""},  {0x201D, "\""},  {0x201E, "\""},  {0x201F, "\""},  {0x2033, "\""},
+    {0x2010, "-"},   {0x2011, "-"},   {0x2012, "-"},   {0x2013, "-"},   {0x2014, "-"},
+    {0x2015, "-"},   {0x2212, "-"},   {0x2026, "..."}, {0x20AC, "EUR"}, {0xFEFF, ""},
+};
+
+// The stand-in for a code that the console acts on or that ends a file.
+char StandIn(uint8_t code) {
+    switch (code) {
+    case 0: return ' ';
+    case 7: return static_cast<char>(249);                   // the small bullet
+    case 8: case 10: return static_cast<char>(254);          // the square
+    case 9: return 'o';                                      // the white circle
+    case 13: return 14;                                      // the double note
+    case 26: return 16;                                      // the right triangle
+    default: return static_cast<char>(code);
+    }
+}
+
 }  // namespace
+
+size_t CodePageText(uint32_t cp, char* out) {
+    if (cp == '\t') {
+        out[0] = '\t';
+        return 1;
+    }
+    for (const PlainForm& f : PlainForms) {
+        if (f.Unicode != cp) continue;
+        size_t n = 0;
+        for (; f.Text[n]; ++n) out[n] = f.Text[n];
+        return n;
+    }
+    int code = CodePageFromUnicode(cp);
+    out[0] = code < 0 ? '?' : StandIn(static_cast<uint8_t>(code));
+    return 1;
+}
+
+bool CodePageTypedAsIs(uint32_t cp) {
+    char text[3];
+    int code = CodePageFromUnicode(cp);
+    return code >= 32 && CodePageText(cp, text) == 1 && static_cast<uint8_t>(text[0]) == code;
+}
 
 uint32_t CodePageGlyph(uint8_t code) { return Glyphs[code]; }
 

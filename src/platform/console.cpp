@@ -98,3 +98,7 @@ void ConsoleWriteLn() {
 }
 
 void ConsoleSetCursorVisible(bool visible) { Console.CursorVisible = visible; }
+
+void ConsoleWriteText(const char* s, size_t n) {
+    for (size_t i = 0; i < n; ++i) ConsoleWriteChar(s[i] == '\t' ? ' ' : s[i]);
+}

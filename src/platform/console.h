@@ -45,4 +45,8 @@ void ConsoleWrite(const char* s);
 void ConsoleWriteLn();  // the line end: carriage return and line feed
 template <typename S>
 void ConsoleWriteString(const S& s) { ConsoleWrite(s.Text, s.Length); }
+// Writes a text of a user's file: a tab in it shows as a blank, not as its glyph.
+void ConsoleWriteText(const char* s, size_t n);
+template <typename S>
+void ConsoleWriteTextString(const S& s) { ConsoleWriteText(s.Text, s.Length); }
 void ConsoleSetCursorVisible(bool visible);

@@ -1,6 +1,7 @@
 #include "platform/keyboard.h"
 
 #include "platform/backend.h"
+#include "platform/codepage.h"
 #include "platform/console.h"
 
 namespace {
@@ -18,6 +19,15 @@ char KeyboardRead() {
     BackendWaiting(WaitKind::ForKey, 0);
     int key = BackendReadKey();
     if (key < 0) return Key::Esc;
+    if (key >= KeyCharacter) {
+        // A typed character that reads as one code is that key; a longer reading ("EUR")
+        // is text only, and comes as an extended key that no screen knows.
+        char text[3];
+        if (CodePageText(static_cast<uint32_t>(key - KeyCharacter), text) == 1 && text[0] != '\t')
+            return text[0];
+        PendingScan = 0;
+        return 0;
+    }
     if (key >= KeyExtended) {
         PendingScan = key - KeyExtended;
         return 0;
@@ -38,6 +48,16 @@ void KeyboardReadLine(ShortString<255>& line, size_t maxLength) {
             continue;
         }
         int key = BackendReadKey();
+        if (key >= KeyCharacter) {  // typed text as a user's file would read it
+            char text[3];
+            size_t n = CodePageText(static_cast<uint32_t>(key - KeyCharacter), text);
+            for (size_t i = 0; i < n && line.Length < maxLength; ++i) {
+                char c = text[i] == '\t' ? ' ' : text[i];
+                line.Append(c);
+                ConsoleWriteChar(c);
+            }
+            continue;
+        }
         if (key >= KeyExtended) continue;
         if (key == KeyEndOfInput || key == Key::Enter) break;
         if (key == Key::Backspace) {

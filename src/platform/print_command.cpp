@@ -61,7 +61,7 @@ int MessagesFile() {
 }
 
 // The terminal back first, then the command's own words, then the report.
-[[noreturn]] void Fail(int code, const char* file, int line) {
+[[noreturn]] void Fail(int code, SourceLocation at = SourceLocation::current()) {
     BackendFinish(code);
     if (Running.Messages >= 0) {
         char text[2048];
@@ -71,7 +71,7 @@ int MessagesFile() {
             (void)w;
         }
     }
-    RuntimeErrorAt(code, file, line);
+    RuntimeError(code, at);
 }
 
 [[noreturn]] void StartChild(char** words, int input, int output, int errorPipe) {
@@ -127,7 +127,7 @@ void PrintJobBegin(Printer& p) {
         close(input[1]);
         waitpid(pid, nullptr, 0);
         Running.Pid = -1;
-        Fail(IoErrorFromErrno(err, true), __FILE__, __LINE__);
+        Fail(IoErrorFromErrno(err, true));
     }
 
     // A command that stops reading makes the write fail, and the report follows.
@@ -149,7 +149,7 @@ void PrintJobEnd(Printer& p) {
     while (done < 0 && errno == EINTR);
     Running.Pid = -1;
     sigaction(SIGPIPE, &Running.SavedPipe, nullptr);
-    if (done < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail(PrintFailed, __FILE__, __LINE__);
+    if (done < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail(PrintFailed);
     close(Running.Messages);
     Running.Messages = -1;
 }

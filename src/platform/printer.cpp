@@ -18,13 +18,13 @@
 
 namespace {
 
-void WriteAll(Printer& p, const char* s, size_t n, const char* file, int line) {
-    if (p.Fd < 0) RuntimeErrorAt(p.OpenError ? p.OpenError : 105, file, line);
+void WriteAll(Printer& p, const char* s, size_t n, SourceLocation at) {
+    if (p.Fd < 0) RuntimeError(p.OpenError ? p.OpenError : 105, p.Path, p.OpenErrno, at);
     while (n > 0) {
         ssize_t w = write(p.Fd, s, n);
         if (w < 0) {
             if (errno == EINTR) continue;
-            RuntimeErrorAt(IoErrorFromErrno(errno, true), file, line);
+            RuntimeError(IoErrorFromErrno(errno, true), p.Path, errno, at);
         }
         s += w;
         n -= static_cast<size_t>(w);
@@ -49,13 +49,14 @@ char DeviceByte(uint8_t code) {
 void PrinterOpen(Printer& p) {
     if (PrintCommandGiven()) return;  // a command gets each print as a job of its own
     const char* env = std::getenv("ORVANEL_PRINTER");
-    char path[4096];
+    char* path = p.Path;
     if (env && *env)
-        std::snprintf(path, sizeof path, "%s", env);
+        std::snprintf(path, sizeof p.Path, "%s", env);
     else
-        std::snprintf(path, sizeof path, "%s/PRINTER.TXT", HomeDirectory());
+        std::snprintf(path, sizeof p.Path, "%s/PRINTER.TXT", HomeDirectory());
     p.Fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0644);
     if (p.Fd < 0) {
+        p.OpenErrno = errno;
         p.OpenError = IoErrorFromErrno(errno, true);
         if (errno == ENOENT && !FileParentExists(path)) p.OpenError = 3;  // path not found
         return;
@@ -64,25 +65,25 @@ void PrinterOpen(Printer& p) {
     p.IsDevice = fstat(p.Fd, &st) == 0 && S_ISCHR(st.st_mode);
 }
 
-void PrinterWriteAt(Printer& p, const char* s, size_t n, const char* file, int line) {
+void PrinterWrite(Printer& p, const char* s, size_t n, SourceLocation at) {
     if (p.IsDevice) {
-        WriteAll(p, s, n, file, line);
+        WriteAll(p, s, n, at);
         return;
     }
     char out[1024];
     while (n > 0) {
         size_t take = n < 255 ? n : 255;
-        WriteAll(p, out, CodePageToUtf8(s, take, out, sizeof out), file, line);
+        WriteAll(p, out, CodePageToUtf8(s, take, out, sizeof out), at);
         s += take;
         n -= take;
     }
 }
 
-void PrinterWriteRawAt(Printer& p, const char* s, size_t n, const char* file, int line) {
-    WriteAll(p, s, n, file, line);
+void PrinterWriteRaw(Printer& p, const char* s, size_t n, SourceLocation at) {
+    WriteAll(p, s, n, at);
 }
 
-void PrinterPrintScreenAt(Printer& p, const char* file, int line) {
+void PrinterPrintScreen(Printer& p, SourceLocation at) {
     for (const auto& row : Console.Cells) {
         int used = ScreenColumns;
         while (used > 0 && (row[used - 1].Char == ' ' || row[used - 1].Char == 0)) --used;
@@ -96,11 +97,11 @@ void PrinterPrintScreenAt(Printer& p, const char* file, int line) {
         }
         out[n++] = '\r';
         out[n++] = '\n';
-        WriteAll(p, out, n, file, line);
+        WriteAll(p, out, n, at);
     }
 }
 
-void PrinterCopyFileAt(Printer& p, const char* name, const char* file, int line) {
+void PrinterCopyFile(Printer& p, const char* name, SourceLocation at) {
     char path[1024];
     ResolveFileName(name, path, sizeof path);
     int fd = open(path, O_RDONLY | O_CLOEXEC);
@@ -110,7 +111,7 @@ void PrinterCopyFileAt(Printer& p, const char* name, const char* file, int line)
         ssize_t n = read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        WriteAll(p, buf, static_cast<size_t>(n), file, line);
+        WriteAll(p, buf, static_cast<size_t>(n), at);
     }
     close(fd);
 }

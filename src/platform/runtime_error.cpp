@@ -1,5 +1,7 @@
 #include "platform/runtime_error.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,12 +23,57 @@ int IoErrorFromErrno(int err, bool writing) {
     }
 }
 
-void RuntimeErrorAt(int code, const char* file, int line) {
-    BackendFinish(code);
+namespace {
+
+void ReportLine(int code, SourceLocation at) {
     // Name the place from the source tree down, not the build machine's path.
+    const char* file = at.file_name();
     const char* shown = file;
     for (const char* p = file; (p = std::strstr(p, "src/")) != nullptr; ++p) shown = p;
-    std::fprintf(stderr, "Runtime error %d at %s:%d\n", code, shown, line);
+    std::fprintf(stderr, "Runtime error %d at %s:%u\n", code, shown, static_cast<unsigned>(at.line()));
+}
+
+// What the program found when the system gave no reason of its own.
+const char* ProgramReason(int code) {
+    switch (code) {
+    case 3: return "No such directory";
+    case 104: return "not open for reading";
+    case 105: return "not open for writing";
+    case 162: return "locked by another running Orvanel";
+    default: return "failed";
+    }
+}
+
+}  // namespace
+
+void RuntimeError(int code, SourceLocation at) {
+    BackendFinish(code);
+    ReportLine(code, at);
+    std::fflush(stderr);
+    std::exit(code);
+}
+
+void RuntimeError(int code, const char* path, int err, SourceLocation at) {
+    BackendFinish(code);
+    ReportLine(code, at);
+    const char* reason = err != 0 ? std::strerror(err) : ProgramReason(code);
+    // A file by its name and directory, as the user finds it; a device by its path.
+    const char* slash = std::strrchr(path, '/');
+    char cwd[4096];
+    if (*path == 0)
+        std::fprintf(stderr, "(no name): %s\n", reason);
+    else if (*path == '$')  // a setting of the environment that names no directory
+        std::fprintf(stderr, "%s is not set\n", path);
+    else if (std::strncmp(path, "/dev/", 5) == 0)
+        std::fprintf(stderr, "%s: %s\n", path, reason);
+    else if (slash == path)
+        std::fprintf(stderr, "%s in /: %s\n", path + 1, reason);
+    else if (slash)
+        std::fprintf(stderr, "%s in %.*s: %s\n", slash + 1, static_cast<int>(slash - path), path, reason);
+    else if (getcwd(cwd, sizeof cwd))
+        std::fprintf(stderr, "%s in %s: %s\n", path, cwd, reason);
+    else
+        std::fprintf(stderr, "%s: %s\n", path, reason);
     std::fflush(stderr);
     std::exit(code);
 }

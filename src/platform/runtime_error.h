@@ -1,12 +1,18 @@
 /*
 ** The run-time error report: the terminal is restored, "Runtime error N at FILE:LINE"
-** goes to standard error and the program ends with exit code N, the original system's
-** error number for the failure.
+** goes to standard error, for a file or a device followed by a line that names it and
+** the reason, and the program ends with exit code N, the error number of the failure.
 */
 #pragma once
 
-[[noreturn]] void RuntimeErrorAt(int code, const char* file, int line);
-#define RuntimeError(code) RuntimeErrorAt((code), __FILE__, __LINE__)
+#include "platform/source_location.h"
+
+// The place named is the caller's, from the source tree down.
+[[noreturn]] void RuntimeError(int code, SourceLocation at = SourceLocation::current());
+// The same report with a line after it that names what failed, the file or device at
+// path (a name without a directory is in the working directory), and why: the system's
+// text for err, or when err is 0 what the program found ("not open for reading").
+[[noreturn]] void RuntimeError(int code, const char* path, int err, SourceLocation at = SourceLocation::current());
 
 // The original's error number for an errno; writing tells a disk write error from a read.
 int IoErrorFromErrno(int err, bool writing);

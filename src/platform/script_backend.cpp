@@ -73,8 +73,10 @@ void ParseKeys(const char* s) {
                 uint32_t cp;
                 size_t k = Utf8Decode(p, std::strlen(reinterpret_cast<const char*>(p)), cp);
                 if (k == 0) Usage("a typed text must be UTF-8");
-                int code = CodePageFromUnicode(cp);
-                if (code < 0) Usage("a typed character is not in code page 437");
+                // As the terminal gives it: a character of its own code, or typed text.
+                int code = cp < 128                 ? static_cast<int>(cp)
+                           : CodePageTypedAsIs(cp) ? CodePageFromUnicode(cp)
+                                                   : KeyCharacter + static_cast<int>(cp);
                 AddKey(code, time);
                 p += k;
             }

@@ -112,9 +112,9 @@ KeyMatch DecodeUtf8(const unsigned char* s, size_t n, bool complete) {
     }
     uint32_t cp;
     if (Utf8Decode(s, length, cp) != length) return KeyMatch{1, KeyNone};
-    int code = CodePageFromUnicode(cp);
-    // The glyphs of codes 1 to 31 would arrive as control keys (the note as Enter).
-    return KeyMatch{length, code >= 32 ? code : KeyNone};
+    // The glyphs of codes 1 to 31 would arrive as control keys (the note as Enter), and
+    // punctuation the code page lacks has a plain form: both come as typed text.
+    return KeyMatch{length, CodePageTypedAsIs(cp) ? CodePageFromUnicode(cp) : KeyCharacter + static_cast<int>(cp)};
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ void WriteLineOfTheDay(const Name& name) {
         FileReadLine(f, State.LineBuffer);
         if (FileEof(f) && i + 1 < State.DayOfYear) FileResetChecked(f);
     }
-    ConsoleWriteString(State.LineBuffer);
+    ConsoleWriteTextString(State.LineBuffer);
     ConsoleWriteLn();
     FileClose(f);
 }

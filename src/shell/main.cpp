@@ -1,5 +1,6 @@
 #include "shell/main.h"
 
+#include <cstring>
 #include <initializer_list>
 
 #include "navigation/auto_view.h"
@@ -19,11 +20,13 @@
 namespace {
 
 // Runs the action of every "/" letter in the order given; characters before a "/" and
-// the letters behind none are dropped.
+// the letters behind none are dropped. A start that stopped early ("?", "H", "Q") has
+// the rest of start-up done before the first action, which needs its screens and texts.
 void RunOptionLoop() {
     ShortString<20>& options = State.OptionString;
     do {
         State.LastKey = TakeNextOption(options);
+        if (State.LastKey != 0 && std::strchr("ADPSX", State.LastKey)) FinishStartUp();
         switch (State.LastKey) {
         case 'A': RunAutoView(); break;
         case 'D': RunPlanner(); break;
@@ -54,7 +57,10 @@ int OrvanelMain(int argc, char** argv) {
     UpperCaseString(State.OptionString);
     for (char c : {'?', 'A', 'H', 'Q'})
         if (State.OptionString.Contains(c)) State.ExitRequested = 1;
-    if (!State.ExitRequested) RunMainMenu();
+    if (!State.ExitRequested) {
+        FinishStartUp();  // the main menu may follow a stop that only a later parameter asked
+        RunMainMenu();
+    }
     ShowExitScreen();
     ProgramHalt(0);
 }

@@ -49,7 +49,7 @@ void ShowSplash() {
     // continues on the rows below.
     int column = 40 - State.LineBuffer.Length / 2;
     ConsoleGotoXY(column < 1 ? 1 : column, 14);
-    ConsoleWriteString(State.LineBuffer);
+    ConsoleWriteTextString(State.LineBuffer);
     FileClose(State.WorkFile);
     // Keys typed meanwhile stay waiting for the screens that follow.
     Delay(SplashMilliseconds);

@@ -25,8 +25,8 @@ void ChangeToProgramDirectory(int argc, char** argv) {
     } else {
         dir = HomeDirectory();
     }
-    if (*dir == 0) RuntimeError(3);
-    if (chdir(dir) != 0) RuntimeError(errno == ENOENT ? 3 : IoErrorFromErrno(errno, false));
+    if (*dir == 0) RuntimeError(3, "$ORVANEL_TESTDIR", 0);
+    if (chdir(dir) != 0) RuntimeError(errno == ENOENT ? 3 : IoErrorFromErrno(errno, false), dir, errno);
 }
 
 }  // namespace
@@ -46,7 +46,12 @@ void StartUp(int argc, char** argv) {
 
     if (State.OptionString.Contains('?') || State.OptionString.Contains('H') || State.OptionString.Contains('Q'))
         return;
+    FinishStartUp();
+}
 
+void FinishStartUp() {
+    if (State.StartUpFinished) return;
+    State.StartUpFinished = true;
     ComputeDateTexts();
     ShowSplash();
     ReadConfiguration();

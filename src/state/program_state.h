@@ -55,6 +55,7 @@ struct ProgramState {
     uint8_t Background = 0;             // 1 blue, 0 black
     uint8_t ViewSeconds = 0;            // pacing of the automated view
 
+    bool StartUpFinished = false;       // the splash, settings and content file are done
     TextFile ContentFile;               // ORVANEL.DAT: open from start-up to the exit screen
     uint16_t LinesConsumed = 0;         // lines read since ContentFile was opened at line 1
     TextFile WorkFile;                  // every other file, opened and closed in one operation

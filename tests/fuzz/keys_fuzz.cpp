@@ -9,11 +9,20 @@
 
 #include "fuzz_support.h"
 #include "platform/backend.h"
+#include "platform/codepage.h"
 #include "platform/terminal_keys.h"
 
 namespace {
 
-bool ValidKey(int key) { return (key >= 1 && key <= 255) || (key > KeyExtended && key < KeyExtended + 256); }
+// A code page code, an extended key, or a typed character that reads as text: one
+// beyond ASCII and not read as the one code of its own.
+bool ValidKey(int key) {
+    if (key >= KeyCharacter) {
+        auto cp = static_cast<uint32_t>(key - KeyCharacter);
+        return cp >= 128 && cp <= 0x10FFFF && !CodePageTypedAsIs(cp);
+    }
+    return (key >= 1 && key <= 255) || (key > KeyExtended && key < KeyExtended + 256);
+}
 
 void TakeAll(KeyDecoder& d, std::vector<int>& keys) {
     for (int k; (k = KeyDecoderTake(d)) != KeyNone;) {

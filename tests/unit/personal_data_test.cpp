@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReminderCase{"month 99", "99/01 x", 2025, 1, ""},
         ReminderCase{"a blank before the day's digit", "01/ 5 x", 2025, 5, "01/ 5 x"},
         ReminderCase{"a hexadecimal day", "12/$F x", 2025, 349, "12/$F x"},
-        ReminderCase{"a date line is shown whole", "05/01\tfirst of May", 2025, 121, "05/01\tfirst of May"},
+        ReminderCase{"a date line is shown whole, a tab as a blank", "05/01\tfirst of May", 2025, 121, "05/01 first of May"},
         ReminderCase{"monthly", "M 05\trent", 2025, 36, "rent"},
         ReminderCase{"monthly, another day", "M 05\trent", 2025, 37, ""},
         ReminderCase{"lower case", "m 05\trent", 2025, 5, "rent"},
@@ -166,7 +166,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReminderCase{"no tab: the line from its start", "M 01 all of it", 2025, 1, "M 01 all of it"},
         ReminderCase{"no tab: 150 characters", "M 01 " + Long200, 2025, 1, ("M 01 " + Long200).substr(0, 150)},
         ReminderCase{"150 characters after the tab", "M 01\t" + Long200, 2025, 1, Long200.substr(0, 150)},
-        ReminderCase{"the first tab starts the text", "M 01\tone\ttwo", 2025, 1, "one\ttwo"}));
+        ReminderCase{"the first tab starts the text, a later one shows as a blank", "M 01\tone\ttwo", 2025, 1, "one two"},
+        // A glyph that reads as a control code never parts a rule from its text.
+        ReminderCase{"the white circle is no tab", "M 01 Meeting \xe2\x97\x8b room 5", 2025, 1, "M 01 Meeting o room 5"},
+        ReminderCase{"the white circle in a rule's text", "M 01\tMeeting \xe2\x97\x8b room 5", 2025, 1, "Meeting o room 5"}));
 
 // The months whose first day brings Q and S lines, for n from 1 to 30.
 TEST_F(DataBox, QuarterlyAndHalfYearlyEveryThirdAndSixthMonthFromN) {

@@ -77,6 +77,14 @@ TEST_F(Search, FindsATextOnlyInTheLastLine) {
     EXPECT_FALSE(Console.CursorVisible);
 }
 
+TEST_F(Search, AHitWithControlCodesGoesToTheClipboardAsItsGlyphs) {
+    Database({"first line", "ring\x07\x1b\x7f\x09 end"});
+    PushKeys("\"ring\" Enter \"n\"");
+    SearchContent();
+    // Bell, Esc, 127 and the tab as the bullet, the left arrow, the house, the circle.
+    EXPECT_EQ(Clip(), "ring\xe2\x80\xa2\xe2\x86\x90\xe2\x8c\x82\xe2\x97\x8b end\n");
+}
+
 TEST_F(Search, SameSumsAreNoHit) {
     // "bad" and "abc" give the same pairwise sums; a text of two characters finds
     // every pair with its sum in the stored bytes.

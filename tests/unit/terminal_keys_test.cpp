@@ -111,9 +111,10 @@ TEST(TerminalKeys, TypedCharacters) {
     // UTF-8 as code page 437, also when a read ends inside a character.
     EXPECT_EQ(Decode({"\xc3\xa9\xc3\x9c\xe2\x94\x80\xc2\xa3"}), (std::vector<int>{130, 154, 196, 156}));
     EXPECT_EQ(Decode({"\xe2", "\x94", "\x80"}), std::vector<int>{196});
-    // Outside the code page, not UTF-8, or the glyph of a control code: dropped.
+    // Not UTF-8: dropped. Outside the code page, or the glyph of a control code: typed
+    // text, which the program reads as a user's file would.
     EXPECT_EQ(Decode({"\xe2\x82\xac" "a" "\xff" "b" "\xc3(" "\xe2\x99\xaa" "c" "\xf0\x9f\x98\x80"}),
-              (std::vector<int>{'a', 'b', '(', 'c'}));
+              (std::vector<int>{KeyCharacter + 0x20AC, 'a', 'b', '(', KeyCharacter + 0x266A, 'c', KeyCharacter + 0x1F600}));
     // A character cut off by the end of the input is dropped.
     KeyDecoderReset(Decoder);
     KeyDecoderFeed(Decoder, reinterpret_cast<const unsigned char*>("\xe2\x94"), 2);
