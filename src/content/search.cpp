@@ -70,7 +70,7 @@ void SearchContent() {
     EncodeLine(State.SearchText);
     State.SearchText.Delete(State.SearchText.Length - 1u, 1);
 
-    FileCheck(FileResetLocked(State.ContentFile), __FILE__, __LINE__);
+    FileCheck(FileReset(State.ContentFile), __FILE__, __LINE__);
     for (;;) {
         if (!ScanToNextHit(typed, State.SearchText)) {
             State.LineBuffer = "   ** Not Found **";
