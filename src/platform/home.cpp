@@ -40,6 +40,9 @@ constexpr const char* SharedFiles[] = {"ORVANEL.DAT", "Mottos.Dat", "MANUAL.DOC"
 // A seed is written under this prefix and renamed into place; one left by a start that
 // was cut short is removed by the next.
 constexpr const char SeedPrefix[] = ".orvanel-seed-";
+// Where the data directory is, from the executable's: bin/ beside share/; the test
+// driver is installed one deeper, in lib/orvanel/.
+constexpr const char* UpDirs[] = {"/..", "/../.."};
 
 void FindExeDir() {
     if (ExeDir[0]) return;
@@ -53,9 +56,15 @@ void FindExeDir() {
     char* slash = std::strrchr(path, '/');
     if (slash) *slash = 0; else std::snprintf(path, sizeof path, ".");
     std::snprintf(ExeDir, sizeof ExeDir, "%s", path);
+    for (const char* up : UpDirs) {
+        char candidate[PATH_MAX + 32], real[PATH_MAX];
+        std::snprintf(candidate, sizeof candidate, "%s%s/share/orvanel", ExeDir, up);
+        if (realpath(candidate, real)) {
+            std::snprintf(DataDir, sizeof DataDir, "%s", real);
+            return;
+        }
+    }
     std::snprintf(DataDir, sizeof DataDir, "%s/../share/orvanel", ExeDir);
-    char real[PATH_MAX];
-    if (realpath(DataDir, real)) std::snprintf(DataDir, sizeof DataDir, "%s", real);
 }
 
 bool IsRegular(const char* path) {
