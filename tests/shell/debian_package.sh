@@ -29,7 +29,7 @@ for f in /usr/share/games/fortunes/fortunes /usr/share/wordnet/data.noun /usr/sh
 done
 
 exec 9>/var/lock/orvanel-debian-package-test.lock
-flock -w 900 9 || skip "another run of this test held its lock for 15 minutes"
+flock -w 240 9 || skip "another run of this test has held its lock for four minutes"
 if dpkg-query -W -f '${Status}' orvanel 2>/dev/null | grep -q "installed"; then
     skip "the orvanel package is installed on this machine already"
 fi
