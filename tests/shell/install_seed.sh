@@ -22,7 +22,7 @@ fail() {
 
 prefix=$tmp/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in bin/orvanel share/man/man1/orvanel.1 share/orvanel/MANUAL.DOC share/orvanel/ORVANEL.DAT; do
+for f in bin/orvanel share/man/man1/orvanel.1.gz share/orvanel/MANUAL.DOC share/orvanel/ORVANEL.DAT; do
     [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
 [ ! -e "$prefix/bin/orvanel-script" ] || fail "the test driver is installed among the programs"
@@ -36,9 +36,10 @@ shared="ORVANEL.DAT Mottos.Dat MANUAL.DOC reorder.frm npad"
 # texts come from the database. The script driver is the same program, beside it in lib/.
 start() {
     set +e
-    env -u ORVANEL_HOME -u XDG_DATA_HOME -u ORVANEL_PRINTER -u ORVANEL_TESTDIR \
+    # (In a subshell that keeps the shell's word of a killed start to itself.)
+    (env -u ORVANEL_HOME -u XDG_DATA_HOME -u ORVANEL_PRINTER -u ORVANEL_TESTDIR \
         HOME="$tmp/user" "$@" "$prefix/lib/orvanel/orvanel-script" --date 2024-03-05 --keys Esc /Q \
-        >"$tmp/screen" 2>"$tmp/err"
+        >"$tmp/screen" 2>"$tmp/err") 2>/dev/null
     code=$?
     set -e
 }
@@ -57,6 +58,14 @@ for name in $shared; do
 done
 [ -z "$(ls -A "$home" | grep -v -x -e PRINTER.TXT $(printf -- ' -e %s' $seeded))" ] ||
     fail "home holds more than the seeded files: $(ls -A "$home")"
+
+# The program itself, on a terminal of its own (script(1)), finds the same shared data.
+if command -v script >/dev/null; then
+    env -u ORVANEL_HOME -u XDG_DATA_HOME -u ORVANEL_PRINTER HOME="$tmp/user" TERM=xterm \
+        timeout 30 script -q -e -c "$prefix/bin/orvanel /Q" /dev/null </dev/null >"$tmp/tty" 2>&1 ||
+        fail "bin/orvanel /Q on a terminal failed: $(cat "$tmp/tty")"
+    grep -a -q "Humor: *[^ ]" "$tmp/tty" || fail "bin/orvanel /Q shows no texts from the shared database"
+fi
 
 # The user's own copy of the database comes first; removing it goes back to the shared one.
 printf 'this is not a database\n' >"$home/orvanel.dat"
@@ -117,7 +126,7 @@ fi
 
 # The manual page renders without warnings.
 if command -v groff >/dev/null; then
-    warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$prefix/share/man/man1/orvanel.1" 2>&1)
+    warnings=$(LC_ALL=C.UTF-8 zcat "$prefix/share/man/man1/orvanel.1.gz" "$prefix/share/man/man1/orvanel-dat.1.gz" | groff -man -Tutf8 -ww -z 2>&1)
     [ -z "$warnings" ] || fail "man page: $warnings"
 fi
 
