@@ -39,7 +39,7 @@ start() {
     # (In a subshell that keeps the shell's word of a killed start to itself.)
     (env -u ORVANEL_HOME -u XDG_DATA_HOME -u ORVANEL_PRINTER -u ORVANEL_TESTDIR \
         HOME="$tmp/user" "$@" "$prefix/lib/orvanel/orvanel-script" --date 2024-03-05 --keys Esc /Q \
-        >"$tmp/screen" 2>"$tmp/err") 2>/dev/null
+        >"$tmp/screen" 2>"$tmp/err"; exit $?) 2>/dev/null
     code=$?
     set -e
 }
