@@ -260,8 +260,8 @@ int HomeEnter(bool testDirectory) {
             LockFd = -1;
         }
     }
-    if (InUse) return 162;
     SharesData = PerUser && !testDirectory;
+    if (InUse) return 162;  // the run that holds the home seeds it
     if (SharesData) {
         char failed[256];
         int err = 0;
