@@ -2,13 +2,11 @@
 
 #include "content/scramble.h"
 #include "platform/console.h"
+#include "platform/home.h"
 #include "platform/runtime_error.h"
 #include "state/program_state.h"
 
 namespace {
-
-// The sharing error: another process holds the lock of ORVANEL.DAT.
-constexpr int FileInUse = 162;
 
 void SkipContentLines(int count) {
     if (count > 0) FileSkipLines(State.ContentFile, static_cast<size_t>(count));
@@ -17,14 +15,15 @@ void SkipContentLines(int count) {
 }  // namespace
 
 void OpenContentFile() {
-    // Only the lock held elsewhere has an answer here; a missing file shows at the
-    // first read, which reports that the file is not open for input.
-    if (FileResetLocked(State.ContentFile) == FileInUse) {
+    // Only the home's lock held elsewhere (taken at start-up) has an answer here; a
+    // missing file shows at the first read, which reports that it is not open for input.
+    if (HomeInUse()) {
         ConsoleClrScr();
         ConsoleWrite("Oops! ORVANEL.DAT is already in use. Try again.");
         ConsoleWriteLn();
         ProgramHalt(0);
     }
+    FileReset(State.ContentFile);
     State.LinesConsumed = static_cast<uint16_t>((State.DayOfYear - 1) * 20);
     SkipContentLines(State.LinesConsumed);
 }
@@ -39,6 +38,6 @@ void FetchContentLine(int group, int box) {
 }
 
 void RewindContentFile() {
-    FileCheck(State.ContentFile, FileResetLocked(State.ContentFile));
+    FileCheck(State.ContentFile, FileReset(State.ContentFile));
     State.LinesConsumed = 0;
 }

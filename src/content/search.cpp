@@ -72,7 +72,7 @@ void SearchContent() {
     EncodeLine(State.SearchText);
     State.SearchText.Delete(State.SearchText.Length - 1u, 1);
 
-    FileCheck(State.ContentFile, FileResetLocked(State.ContentFile));
+    FileCheck(State.ContentFile, FileReset(State.ContentFile));
     for (;;) {
         if (!ScanToNextHit(typed, State.SearchText)) {
             State.LineBuffer = "   ** Not Found **";

@@ -18,6 +18,7 @@
 #include "platform/backend.h"
 #include "platform/codepage.h"
 #include "platform/console.h"
+#include "platform/home.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "screen/screen.h"
@@ -151,16 +152,16 @@ void EditorFileArgument(const char* word, char* out, size_t cap) {
         std::snprintf(out, cap, "%s/%s", home, LoginScript);
         return;
     }
-    ResolveFileName(word, out, cap);
+    HomeFileName(word, out, cap);
 }
 
 void RunEditor(const Name& commandLine) {
     char program[1024];
-    ResolveFileName("npad", program, sizeof program);
-    if (!Exists(program)) ResolveFileName("NPAD.EXE", program, sizeof program);
+    HomeFileName("npad", program, sizeof program);
+    if (!Exists(program)) HomeFileName("NPAD.EXE", program, sizeof program);
     if (!Exists(program)) return;  // no editor: nothing to report, the launch goes on
     char path[1040];
-    std::snprintf(path, sizeof path, "./%s", program);
+    std::snprintf(path, sizeof path, "%s%s", program[0] == '/' ? "" : "./", program);
 
     int count = 0;
     Arguments[count++] = program;

@@ -8,6 +8,7 @@
 
 #include "content/group_box.h"
 #include "platform/console.h"
+#include "platform/home.h"
 #include "platform/keyboard.h"
 #include "platform/print_command.h"
 #include "platform/printer.h"
@@ -49,7 +50,11 @@ void PrintSchedule() {
     } else {
         PrinterPrintScreen(State.PrinterFile);
     }
-    if (State.ScreenMode == ModeHelp) PrinterCopyFile(State.PrinterFile, OrderForm);
+    if (State.ScreenMode == ModeHelp) {
+        char form[1024];
+        HomeFileName(OrderForm, form, sizeof form);
+        PrinterCopyFile(State.PrinterFile, form);
+    }
     PrintJobEnd(State.PrinterFile);
     State.ScreenMode = ModePrinted;
     State.Selection = 0;

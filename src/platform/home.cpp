@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/backend.h"
+#include "platform/runtime_error.h"
+#include "platform/textfile.h"
+
 namespace {
 
 char ProgramPath[PATH_MAX] = {};
@@ -18,6 +24,25 @@ char ExeDir[PATH_MAX] = {};
 char DataDir[PATH_MAX] = {};
 char Home[PATH_MAX] = {};
 bool Found = false;
+bool PerUser = false;     // Home is the per-user home, made and seeded by the program
+bool SharesData = false;  // the directory in use takes the read-only files from DataDir
+bool InUse = false;
+int LockFd = -1;          // the home's lock: open, and locked, to the end of the run
+
+// What a first start copies into the per-user home: the files the user edits.
+constexpr const char* SeededFiles[] = {
+    "ORVANEL.INI", "Dates.Txt",   "Diary.Txt",   "ToDo.Txt",    "Calls.Txt",  "BUSINESS.PIM", "EMOTION.PIM",
+    "FAMILY.PIM",  "FINANCE.PIM", "INFO.PIM",    "MENTAL.PIM",  "PEOPLE.PIM", "PHYSICAL.PIM",
+};
+// What the per-user home reads from the data directory unless it has a copy of its own.
+constexpr const char* SharedFiles[] = {"ORVANEL.DAT", "Mottos.Dat", "MANUAL.DOC", "reorder.frm",
+                                       "npad",        "NPAD.EXE",   "WORDNET.TXT"};
+// A seed is written under this prefix and renamed into place; one left by a start that
+// was cut short is removed by the next.
+constexpr const char SeedPrefix[] = ".orvanel-seed-";
+// Where the data directory is, from the executable's: bin/ beside share/; the test
+// driver is installed one deeper, in lib/orvanel/.
+constexpr const char* UpDirs[] = {"/..", "/../.."};
 
 void FindExeDir() {
     if (ExeDir[0]) return;
@@ -31,16 +56,26 @@ void FindExeDir() {
     char* slash = std::strrchr(path, '/');
     if (slash) *slash = 0; else std::snprintf(path, sizeof path, ".");
     std::snprintf(ExeDir, sizeof ExeDir, "%s", path);
+    for (const char* up : UpDirs) {
+        char candidate[PATH_MAX + 32], real[PATH_MAX];
+        std::snprintf(candidate, sizeof candidate, "%s%s/share/orvanel", ExeDir, up);
+        if (realpath(candidate, real)) {
+            std::snprintf(DataDir, sizeof DataDir, "%s", real);
+            return;
+        }
+    }
     std::snprintf(DataDir, sizeof DataDir, "%s/../share/orvanel", ExeDir);
-    char real[PATH_MAX];
-    if (realpath(DataDir, real)) std::snprintf(DataDir, sizeof DataDir, "%s", real);
+}
+
+bool IsRegular(const char* path) {
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool IsFile(const char* dir, const char* name) {
     char path[PATH_MAX];
     std::snprintf(path, sizeof path, "%s/%s", dir, name);
-    struct stat st;
-    return stat(path, &st) == 0 && S_ISREG(st.st_mode);
+    return IsRegular(path);
 }
 
 bool MakeDirs(const char* path) {
@@ -55,40 +90,102 @@ bool MakeDirs(const char* path) {
     return mkdir(buf, 0755) == 0 || errno == EEXIST;
 }
 
-// Copies one file without ever replacing one that exists (O_EXCL).
-bool CopyNew(const char* from, const char* to, mode_t mode) {
-    int in = open(from, O_RDONLY | O_CLOEXEC);
+// True when dir has an entry of that name under any spelling, of any kind.
+bool HasEntry(const char* dir, const char* name) {
+    char path[PATH_MAX], found[PATH_MAX];
+    std::snprintf(path, sizeof path, "%s/%s", dir, name);
+    ResolveFileName(path, found, sizeof found);
+    struct stat st;
+    return lstat(found, &st) == 0;
+}
+
+void RemoveLeftSeeds(const char* home) {
+    DIR* d = opendir(home);
+    if (!d) return;
+    while (dirent* e = readdir(d)) {
+        if (std::strncmp(e->d_name, SeedPrefix, sizeof SeedPrefix - 1) != 0) continue;
+        char path[PATH_MAX];
+        std::snprintf(path, sizeof path, "%s/%s", home, e->d_name);
+        unlink(path);
+    }
+    closedir(d);
+}
+
+bool WriteAll(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        ssize_t w = write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0) return false;
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+// Puts tmp in place as to unless to has come meanwhile: never replaces a file.
+bool RenameNew(const char* tmp, const char* to) {
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+    if (renameat2(AT_FDCWD, tmp, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    if (link(tmp, to) != 0) return false;
+    unlink(tmp);
+    return true;
+}
+
+// Copies from to to through a temporary of the same directory, flushed to the disk
+// before the rename, so that no cut start leaves a short file under the real name.
+// False with errno set on a failure; a file that took the name meanwhile is kept.
+bool CopyNew(const char* from, const char* to, const char* home, const char* name) {
+    int in = open(from, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (in < 0) return false;
-    int out = open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0777);
-    if (out < 0) {
+    struct stat st;
+    if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(in);
+        errno = ENOENT;
         return false;
     }
+    char tmp[PATH_MAX];
+    std::snprintf(tmp, sizeof tmp, "%s/%s%.64sXXXXXX", home, SeedPrefix, name);
+    int out = mkostemp(tmp, O_CLOEXEC);
+    if (out < 0) {
+        int err = errno;
+        close(in);
+        errno = err;
+        return false;
+    }
+    mode_t mask = umask(0);
+    umask(mask);
+    bool ok = fchmod(out, st.st_mode & 0777 & ~mask) == 0;
     char buf[16384];
-    bool ok = true;
-    for (;;) {
+    while (ok) {
         ssize_t n = read(in, buf, sizeof buf);
         if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        for (ssize_t done = 0; done < n;) {
-            ssize_t w = write(out, buf + done, static_cast<size_t>(n - done));
-            if (w < 0) {
-                if (errno == EINTR) continue;
-                ok = false;
-                break;
-            }
-            done += w;
-        }
-        if (!ok) break;
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0 && WriteAll(out, buf, static_cast<size_t>(n));
     }
+    ok = ok && fsync(out) == 0;
+    int err = errno;
+    if (close(out) != 0 && ok) ok = false, err = errno;
     close(in);
-    if (close(out) != 0) ok = false;
-    if (!ok) unlink(to);  // a half copy would stand in for the shipped file for good
+    if (ok && !RenameNew(tmp, to)) {
+        err = errno;
+        ok = err == EEXIST;  // the user's own file came first: it stays
+    }
+    unlink(tmp);  // gone already after a rename
+    errno = err;
     return ok;
+}
+
+[[noreturn]] void SeedFailed(const char* name, int err) {
+    int code = IoErrorFromErrno(err, true);
+    BackendFinish(code);
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd)) std::snprintf(cwd, sizeof cwd, "%s", Home);
+    std::fprintf(stderr, "orvanel: could not copy %s from %s into %s: %s\n", name, DataDir, cwd,
+                 std::strerror(err));
+    std::fflush(stderr);
+    std::exit(code);
 }
 
 }  // namespace
@@ -102,22 +199,28 @@ const char* HomeDataDirectory() {
     return DataDir;
 }
 
-int HomeSeed(const char* home, const char* data) {
-    DIR* d = opendir(data);
-    if (!d) return 0;
+int HomeSeed(const char* home, const char* data, char* failed, size_t cap, int& err) {
+    RemoveLeftSeeds(home);
     int copied = 0;
-    while (dirent* e = readdir(d)) {
-        if (e->d_name[0] == '.') continue;
+    for (const char* name : SeededFiles) {
         char from[PATH_MAX], to[PATH_MAX];
-        std::snprintf(from, sizeof from, "%s/%s", data, e->d_name);
-        std::snprintf(to, sizeof to, "%s/%s", home, e->d_name);
-        struct stat st;
-        if (stat(from, &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (lstat(to, &st) == 0) continue;
-        stat(from, &st);
-        if (CopyNew(from, to, st.st_mode)) ++copied;
+        std::snprintf(from, sizeof from, "%s/%s", data, name);
+        std::snprintf(to, sizeof to, "%s/%s", home, name);
+        if (!IsRegular(from) || HasEntry(home, name)) continue;
+        if (!CopyNew(from, to, home, name)) {
+            err = errno;
+            std::snprintf(failed, cap, "%s", name);
+            return -1;
+        }
+        ++copied;
     }
-    closedir(d);
+    if (copied > 0) {
+        int fd = open(home, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            fsync(fd);  // the renames themselves
+            close(fd);
+        }
+    }
     return copied;
 }
 
@@ -142,6 +245,42 @@ const char* HomeDirectory() {
         std::snprintf(Home, sizeof Home, "%s/.local/share/orvanel", home);
     else
         return Home;  // empty: the change of directory then fails as a missing path does
-    if (MakeDirs(Home)) HomeSeed(Home, DataDir);
+    PerUser = true;
+    MakeDirs(Home);
     return Home;
+}
+
+int HomeEnter(bool testDirectory) {
+    if (LockFd < 0 && !InUse) {
+        LockFd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (LockFd >= 0 && flock(LockFd, LOCK_EX | LOCK_NB) != 0) {
+            // Held by another run. A file system without locks locks nothing: the run goes on.
+            InUse = errno == EWOULDBLOCK;
+            close(LockFd);
+            LockFd = -1;
+        }
+    }
+    SharesData = PerUser && !testDirectory;
+    if (InUse) return 162;  // the run that holds the home seeds it
+    if (SharesData) {
+        char failed[256];
+        int err = 0;
+        if (HomeSeed(".", HomeDataDirectory(), failed, sizeof failed, err) < 0) SeedFailed(failed, err);
+    }
+    return 0;
+}
+
+bool HomeInUse() { return InUse; }
+
+void HomeFileName(const char* name, char* out, size_t cap) {
+    ResolveFileName(name, out, cap);
+    if (!SharesData || IsRegular(out)) return;
+    for (const char* shared : SharedFiles) {
+        if (strcasecmp(name, shared) != 0) continue;
+        char path[PATH_MAX], found[PATH_MAX];
+        std::snprintf(path, sizeof path, "%s/%s", HomeDataDirectory(), shared);
+        ResolveFileName(path, found, sizeof found);
+        if (IsRegular(found)) std::snprintf(out, cap, "%s", found);
+        return;
+    }
 }

@@ -1,17 +1,45 @@
 /*
 ** The program's own directory ("home"): ORVANEL_HOME; else the directory of the running
 ** executable when it holds ORVANEL.INI (a portable copy); else $XDG_DATA_HOME/orvanel
-** (~/.local/share/orvanel), created on first start and seeded from the shipped data
-** directory beside the executable, ../share/orvanel. Seeding copies what is missing and
-** never overwrites a file of the user's.
+** (~/.local/share/orvanel), the per-user home, created on first start.
+**
+** The per-user home shares the installed data directory beside the executable,
+** ../share/orvanel: the read-only files (ORVANEL.DAT, Mottos.Dat, MANUAL.DOC,
+** reorder.frm, npad) are taken from home when the user keeps a copy there and from the
+** data directory otherwise, and only the files the user edits are seeded into home. A
+** home named by ORVANEL_HOME, a portable copy and the test directory hold all their
+** files themselves.
+**
+** One run a home: start-up locks the home directory itself (an exclusive, non-blocking
+** flock on it, not on a file in it) and the run keeps the lock to its end. Two users
+** never block each other, and a home on a read-only disk locks as well.
 */
 #pragma once
 
+#include <cstddef>
+
 // Remembers parameter 0, for when the executable's own path cannot be read.
 void HomeSetProgramPath(const char* argv0);
-// The home directory, found (and seeded) on the first call; empty when none can be made.
+// The home directory, found (and, the per-user one, created) on the first call; empty
+// when none can be made.
 const char* HomeDirectory();
-// The shipped data directory beside the executable.
+// The installed data directory beside the executable.
 const char* HomeDataDirectory();
-// Copies every shipped file that home lacks. Gives the number of files copied.
-int HomeSeed(const char* home, const char* data);
+
+// Takes the lock of the working directory, the directory just changed into, for the rest
+// of the run; when that is the per-user home (not the test directory) it is seeded under
+// the lock. Gives 0, or 162 when another run holds the lock. A seed that fails ends the
+// program with a message that names the file and the reason.
+int HomeEnter(bool testDirectory);
+// The answer HomeEnter gave: true when another run holds this home.
+bool HomeInUse();
+
+// Copies every file that the user edits and home lacks (under any spelling of its
+// name) from data, each through a temporary file and a rename. Gives the number copied,
+// or -1 with the failing file's name and errno in failed (cap bytes) and err.
+int HomeSeed(const char* home, const char* data, char* failed, size_t cap, int& err);
+
+// The path to open for name: a read-only shipped file (matched without regard to case)
+// that the per-user home lacks is taken from the data directory; any other name is
+// resolved in the working directory as every file name is.
+void HomeFileName(const char* name, char* out, size_t cap);

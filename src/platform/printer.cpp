@@ -18,7 +18,28 @@
 
 namespace {
 
+// Opens the printer path for appending without waiting; a FIFO that nobody reads yet
+// (ENXIO) is tried again at the first print. Writes then wait as they should: the
+// waiting mode is taken back once the path is open.
+void OpenPath(Printer& p) {
+    p.Fd = open(p.Path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+    if (p.Fd < 0) {
+        p.OpenErrno = errno;
+        p.OpenError = IoErrorFromErrno(errno, true);
+        if (errno == ENOENT && !FileParentExists(p.Path)) p.OpenError = 3;  // path not found
+        p.Retry = errno == ENXIO;
+        return;
+    }
+    p.OpenError = 0;
+    p.OpenErrno = 0;
+    p.Retry = false;
+    fcntl(p.Fd, F_SETFL, fcntl(p.Fd, F_GETFL) & ~O_NONBLOCK);
+    struct stat st;
+    p.IsDevice = fstat(p.Fd, &st) == 0 && S_ISCHR(st.st_mode);
+}
+
 void WriteAll(Printer& p, const char* s, size_t n, SourceLocation at) {
+    if (p.Fd < 0 && p.Retry) OpenPath(p);
     if (p.Fd < 0) RuntimeError(p.OpenError ? p.OpenError : 105, p.Path, p.OpenErrno, at);
     while (n > 0) {
         ssize_t w = write(p.Fd, s, n);
@@ -49,20 +70,11 @@ char DeviceByte(uint8_t code) {
 void PrinterOpen(Printer& p) {
     if (PrintCommandGiven()) return;  // a command gets each print as a job of its own
     const char* env = std::getenv("ORVANEL_PRINTER");
-    char* path = p.Path;
     if (env && *env)
-        std::snprintf(path, sizeof p.Path, "%s", env);
+        std::snprintf(p.Path, sizeof p.Path, "%s", env);
     else
-        std::snprintf(path, sizeof p.Path, "%s/PRINTER.TXT", HomeDirectory());
-    p.Fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0644);
-    if (p.Fd < 0) {
-        p.OpenErrno = errno;
-        p.OpenError = IoErrorFromErrno(errno, true);
-        if (errno == ENOENT && !FileParentExists(path)) p.OpenError = 3;  // path not found
-        return;
-    }
-    struct stat st;
-    p.IsDevice = fstat(p.Fd, &st) == 0 && S_ISCHR(st.st_mode);
+        std::snprintf(p.Path, sizeof p.Path, "%s/PRINTER.TXT", HomeDirectory());
+    OpenPath(p);
 }
 
 void PrinterWrite(Printer& p, const char* s, size_t n, SourceLocation at) {
@@ -104,8 +116,14 @@ void PrinterPrintScreen(Printer& p, SourceLocation at) {
 void PrinterCopyFile(Printer& p, const char* name, SourceLocation at) {
     char path[1024];
     ResolveFileName(name, path, sizeof path);
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    // Only a regular file is copied; a FIFO or a device would never end.
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return;
+    }
     char buf[4096];
     for (;;) {
         ssize_t n = read(fd, buf, sizeof buf);

@@ -1,7 +1,8 @@
 /*
 ** The printer: the path in ORVANEL_PRINTER (a device or a file), by default PRINTER.TXT
-** in home, opened for appending at start and kept open for the whole run. A failure to
-** open it is kept and reported at the first write, where the program checks it.
+** in home, opened for appending at start, without waiting, and kept open for the whole
+** run. A failure to open it is kept and reported at the first write, where the program
+** checks it; a FIFO without a reader at start is opened again then.
 */
 #pragma once
 
@@ -13,8 +14,9 @@ struct Printer {
     int Fd = -1;
     int OpenError = 0;      // the I/O error of the open at start, 0 when it opened
     int OpenErrno = 0;      // and the system's reason for it
-    char Path[1024] = {};   // the device or file, for the run-time error report
     bool IsDevice = false;  // a device gets code page 437 bytes, a file UTF-8
+    bool Retry = false;     // a FIFO had no reader at start: opened again at the first print
+    char Path[4096] = {};   // the device or file, for the run-time error report
 };
 
 void PrinterOpen(Printer& p);

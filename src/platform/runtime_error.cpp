@@ -36,6 +36,7 @@ void ReportLine(int code, SourceLocation at) {
 // What the program found when the system gave no reason of its own.
 const char* ProgramReason(int code) {
     switch (code) {
+    case 2: return "not a regular file";
     case 3: return "No such directory";
     case 104: return "not open for reading";
     case 105: return "not open for writing";

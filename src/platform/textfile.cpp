@@ -32,16 +32,23 @@ int OpenWith(TextFile& f, int flags, bool input) {
     FileClose(f);
     char path[sizeof f.Name];
     ResolveFileName(f.Name, path, sizeof path);
-    int fd = open(path, flags | O_CLOEXEC, 0644);
+    // Without waiting: a FIFO would hold the open until its other end came. Only a
+    // regular file is a file here; a FIFO, a device or a directory is one that cannot be
+    // found (a FIFO without a reader refuses a writer with ENXIO).
+    int fd = open(path, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
     f.Errno = fd < 0 ? errno : 0;
+    if (fd < 0 && errno == ENXIO) {
+        f.Errno = 0;  // the report says: not a regular file
+        return 2;
+    }
     if (fd < 0) return errno == ENOENT && !FileParentExists(path) ? 3 : IoErrorFromErrno(errno, !input);
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
-        f.Errno = EISDIR;
-        return 5;  // a directory cannot be opened as a file: access denied
+        f.Errno = S_ISDIR(st.st_mode) ? EISDIR : 0;  // else the report says: not a regular file
+        return 2;
     }
-    f.IsDevice = fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
+    f.IsDevice = false;
     f.Fd = fd;
     f.ForInput = input;
     f.ForOutput = !input;

@@ -8,6 +8,7 @@
 
 #include "content/scramble.h"
 #include "platform/console.h"
+#include "platform/home.h"
 #include "platform/runtime_error.h"
 #include "screen/screen.h"
 #include "state/program_state.h"
@@ -33,14 +34,14 @@ constexpr const char* SummaryLines[8] = {
 };
 
 void QuickLoginScreen() {
-    int result = FileResetLocked(State.ContentFile);
-    if (result == 162) {
+    if (HomeInUse()) {
         ConsoleClrScr();
         ConsoleWrite("Error - ORVANEL.DAT is in use by another program");
         ConsoleWriteLn();
         ProgramHalt(0);
     }
-    // Any other failure of the open shows at the first read, as the run-time error report.
+    // A failure of the open shows at the first read, as the run-time error report.
+    FileReset(State.ContentFile);
     ConsoleWrite(ProductLine);
     ConsoleWriteLn();
     ConsoleWrite(AdvertisingLine);

@@ -7,6 +7,7 @@
 #include "shell/splash.h"
 
 #include "platform/console.h"
+#include "platform/home.h"
 #include "platform/keyboard.h"
 #include "platform/textfile.h"
 #include "screen/screen.h"
@@ -21,7 +22,9 @@ constexpr unsigned SplashMilliseconds = 3000;
 // file cannot be opened: the splash then shows its heading alone).
 void ReadMotto() {
     State.LineBuffer.Clear();
-    FileAssign(State.WorkFile, "Mottos.Dat", FileCharset::Utf8);
+    char mottos[sizeof State.WorkFile.Name];
+    HomeFileName("Mottos.Dat", mottos, sizeof mottos);
+    FileAssign(State.WorkFile, mottos, FileCharset::Utf8);
     if (FileReset(State.WorkFile) != 0) return;
     for (int i = 0; i < State.DayOfYear + MottoOffset; ++i) {
         FileReadLine(State.WorkFile, State.LineBuffer);

@@ -16,10 +16,12 @@
 
 namespace {
 
-// The first parameter "tp" works in the test directory instead of home.
+// The first parameter "tp" works in the test directory instead of home. The directory is
+// locked for the run (a lock held elsewhere is answered where the database is opened).
 void ChangeToProgramDirectory(int argc, char** argv) {
     const char* dir;
-    if (argc > 1 && std::strcmp(argv[1], "tp") == 0) {
+    bool test = argc > 1 && std::strcmp(argv[1], "tp") == 0;
+    if (test) {
         dir = std::getenv("ORVANEL_TESTDIR");
         if (!dir) dir = "";
     } else {
@@ -27,13 +29,16 @@ void ChangeToProgramDirectory(int argc, char** argv) {
     }
     if (*dir == 0) RuntimeError(3, "$ORVANEL_TESTDIR", 0);
     if (chdir(dir) != 0) RuntimeError(errno == ENOENT ? 3 : IoErrorFromErrno(errno, false), dir, errno);
+    HomeEnter(test);
 }
 
 }  // namespace
 
 void StartUp(int argc, char** argv) {
     ChangeToProgramDirectory(argc, argv);
-    FileAssign(State.ContentFile, "ORVANEL.DAT", FileCharset::Bytes);
+    char database[sizeof State.ContentFile.Name];
+    HomeFileName("ORVANEL.DAT", database, sizeof database);
+    FileAssign(State.ContentFile, database, FileCharset::Bytes);
     State.NameTable[33] = EndMarker;
 
     State.OptionString.Clear();

@@ -84,4 +84,4 @@ run "$dat" encode small.txt no/such/dir/out.dat
 run "$dat" check missing.dat
 [ "$code" = 1 ] && grep -q 'cannot read missing.dat' err || fail "missing input: exit $code"
 # No temporary file is left behind.
-! ls -A | grep -q '^\.orvanel-dat' || fail "a temporary file was left"
+! ls -A | grep -q '^\.' || fail "a temporary file was left: $(ls -A)"

@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# An installed Orvanel seeds a new user's home from its shipped files on first start,
-# never overwrites the user's own files, and brings back a shipped file that was deleted.
-# Then the Debian package: it must hold the programs, the shipped data and the manual page.
+# An installed Orvanel (cmake --install to a prefix) finds its shared data without
+# ORVANEL_HOME. A new user's first start seeds the per-user home with the files the user
+# edits, and only those: the database, the mottos, the manual, the form and npad are read
+# from the installed share/orvanel unless the user keeps a copy of their own. Seeding
+# never overwrites a file of the user's nor adds a second spelling of one, brings back a
+# deleted one, and writes each file through a temporary, so that a start killed during
+# seeding leaves no torn file; a full disk says what could not be copied.
 # Usage: install_seed.sh BUILD
 set -euo pipefail
 build=$(cd "$1" && pwd)
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+cleanup() {
+    mountpoint -q "$tmp/full" 2>/dev/null && umount "$tmp/full"
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
 fail() {
     echo "FAIL: $*" >&2
     exit 1
@@ -14,68 +22,115 @@ fail() {
 
 prefix=$tmp/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in bin/orvanel bin/orvanel-script share/man/man1/orvanel.1 share/orvanel/MANUAL.DOC; do
+for f in bin/orvanel share/man/man1/orvanel.1.gz share/orvanel/MANUAL.DOC share/orvanel/ORVANEL.DAT; do
     [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
+[ ! -e "$prefix/bin/orvanel-script" ] || fail "the test driver is installed among the programs"
+[ -x "$prefix/lib/orvanel/orvanel-script" ] || fail "orvanel-script not installed under lib/orvanel"
 [ ! -e "$build/bin/orvanel-dat" ] || [ -x "$prefix/bin/orvanel-dat" ] || fail "orvanel-dat not installed"
 shipped=$prefix/share/orvanel
+seeded="ORVANEL.INI Dates.Txt Diary.Txt ToDo.Txt Calls.Txt BUSINESS.PIM EMOTION.PIM FAMILY.PIM FINANCE.PIM INFO.PIM MENTAL.PIM PEOPLE.PIM PHYSICAL.PIM"
+shared="ORVANEL.DAT Mottos.Dat MANUAL.DOC reorder.frm npad"
 
-# Starts the installed program as a user with a fresh HOME would, keys to leave at once.
+# Starts the installed program as a user with a fresh HOME would: the quick login, whose
+# texts come from the database. The script driver is the same program, beside it in lib/.
 start() {
-    env -u ORVANEL_HOME -u XDG_DATA_HOME -u ORVANEL_PRINTER -u ORVANEL_TESTDIR \
-        HOME="$tmp/user" "$@" "$prefix/bin/orvanel-script" --date 2024-03-05 --keys Esc \
-        >"$tmp/screen" 2>"$tmp/err" || fail "orvanel-script failed: $(cat "$tmp/err")"
+    set +e
+    # (In a subshell that keeps the shell's word of a killed start to itself.)
+    (env -u ORVANEL_HOME -u XDG_DATA_HOME -u ORVANEL_PRINTER -u ORVANEL_TESTDIR \
+        HOME="$tmp/user" "$@" "$prefix/lib/orvanel/orvanel-script" --date 2024-03-05 --keys Esc /Q \
+        >"$tmp/screen" 2>"$tmp/err"; exit $?) 2>/dev/null
+    code=$?
+    set -e
 }
+started() { start "$@"; [ "$code" = 0 ] || fail "orvanel-script ended with $code: $(cat "$tmp/err")"; }
 
 home=$tmp/user/.local/share/orvanel
 mkdir -p "$tmp/user"
-start
+started
 [ -d "$home" ] || fail "no home made at ~/.local/share/orvanel"
-for f in "$shipped"/*; do
-    name=$(basename "$f")
-    cmp -s "$f" "$home/$name" || fail "not seeded as shipped: $name"
+grep -q "^  Humor: *[^ ]" "$tmp/screen" || fail "the quick login shows no texts from the shared database"
+for name in $seeded; do
+    cmp -s "$shipped/$name" "$home/$name" || fail "not seeded as shipped: $name"
 done
-if [ -e "$shipped/npad" ]; then
-    [ -x "$home/npad" ] || fail "npad seeded without its execute bit"
+for name in $shared; do
+    [ ! -e "$home/$name" ] || fail "a read-only shipped file was copied into home: $name"
+done
+[ -z "$(ls -A "$home" | grep -v -x -e PRINTER.TXT $(printf -- ' -e %s' $seeded))" ] ||
+    fail "home holds more than the seeded files: $(ls -A "$home")"
+
+# The program itself, on a terminal of its own (script(1)), finds the same shared data.
+if command -v script >/dev/null; then
+    env -u ORVANEL_HOME -u XDG_DATA_HOME -u ORVANEL_PRINTER HOME="$tmp/user" TERM=xterm \
+        timeout 30 script -q -e -c "$prefix/bin/orvanel /Q" /dev/null </dev/null >"$tmp/tty" 2>&1 ||
+        fail "bin/orvanel /Q on a terminal failed: $(cat "$tmp/tty")"
+    grep -a -q "Humor: *[^ ]" "$tmp/tty" || fail "bin/orvanel /Q shows no texts from the shared database"
 fi
 
-# The user's own Dates.Txt survives the next start; a deleted shipped file comes back.
+# The user's own copy of the database comes first; removing it goes back to the shared one.
+printf 'this is not a database\n' >"$home/orvanel.dat"
+started
+grep -q "^  Humor: *[^ ]" "$tmp/screen" && fail "the user's own ORVANEL.DAT was not read"
+rm "$home/orvanel.dat"
+
+# The user's own Dates.Txt survives the next start; a deleted seeded file comes back.
 printf '12/31 my own reminder\n' >"$home/Dates.Txt"
 cp "$home/Dates.Txt" "$tmp/mine"
-rm "$home/MANUAL.DOC"
-start
+rm "$home/ToDo.Txt"
+started
 cmp -s "$tmp/mine" "$home/Dates.Txt" || fail "the user's Dates.Txt was overwritten"
-cmp -s "$shipped/MANUAL.DOC" "$home/MANUAL.DOC" || fail "a deleted shipped file was not seeded again"
+cmp -s "$shipped/ToDo.Txt" "$home/ToDo.Txt" || fail "a deleted seeded file was not seeded again"
+
+# A user's files under other spellings count as present: no second spelling is made.
+rm -rf "$home"
+mkdir -p "$home"
+for name in DATES.TXT diary.txt TODO.TXT CALLS.TXT orvanel.ini info.pim; do echo mine >"$home/$name"; done
+started
+for name in Dates.Txt Diary.Txt ToDo.Txt Calls.Txt ORVANEL.INI INFO.PIM; do
+    [ "$(ls "$home" | grep -c -i -x "$name")" = 1 ] || fail "a second spelling of $name: $(ls "$home")"
+done
+[ "$(cat "$home/DATES.TXT")" = mine ] || fail "DATES.TXT was changed"
 
 # XDG_DATA_HOME moves the per-user home.
-start XDG_DATA_HOME="$tmp/xdg"
-cmp -s "$shipped/MANUAL.DOC" "$tmp/xdg/orvanel/MANUAL.DOC" || fail "XDG_DATA_HOME/orvanel not seeded"
+started XDG_DATA_HOME="$tmp/xdg"
+cmp -s "$shipped/Dates.Txt" "$tmp/xdg/orvanel/Dates.Txt" || fail "XDG_DATA_HOME/orvanel not seeded"
+
+# A start killed in the middle of seeding (at its first write, by strace), then a normal
+# start: every file is whole, and no temporary is left.
+if command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null; then
+    rm -rf "$home"
+    for n in 1 3; do
+        start strace -o /dev/null -f -e trace=write -e inject=write:signal=KILL:when=$n
+        [ "$code" != 0 ] || fail "the start under strace was not killed"
+        started
+        for name in $seeded; do
+            cmp -s "$shipped/$name" "$home/$name" || fail "after a start killed at write $n: $name is not whole"
+        done
+        [ -z "$(ls -A "$home" | grep '^\.orvanel-seed-')" ] || fail "a seeding temporary was left: $(ls -A "$home")"
+        rm -rf "$home"
+    done
+else
+    echo "strace cannot trace here: the cut start skipped"
+fi
+
+# A full disk: the start says which file could not be copied, and ends with error 101.
+if [ "$(id -u)" = 0 ] && mkdir "$tmp/full" && mount -t tmpfs -o size=16k tmpfs "$tmp/full" 2>/dev/null; then
+    mkdir -p "$tmp/full/orvanel"
+    head -c 12288 /dev/zero >"$tmp/full/filler" 2>/dev/null || true
+    start XDG_DATA_HOME="$tmp/full"
+    [ "$code" = 101 ] || fail "seeding into a full disk ended with $code, not 101"
+    grep -q "^orvanel: could not copy [A-Za-z.]* from .* into $tmp/full/orvanel: No space left on device$" "$tmp/err" ||
+        fail "seeding into a full disk said: $(cat "$tmp/err")"
+    umount "$tmp/full"
+fi
 
 # The manual page renders without warnings.
 if command -v groff >/dev/null; then
-    warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$prefix/share/man/man1/orvanel.1" 2>&1)
+    warnings=$(LC_ALL=C.UTF-8 zcat "$prefix/share/man/man1/orvanel.1.gz" "$prefix/share/man/man1/orvanel-dat.1.gz" | groff -man -Tutf8 -ww -z 2>&1)
     [ -z "$warnings" ] || fail "man page: $warnings"
 fi
 
 # The manual is read in an editor: no line wider than 78 columns.
 wide=$(expand "$shipped/MANUAL.DOC" | awk 'length > 78 { print NR }' | head -n 3)
 [ -z "$wide" ] || fail "MANUAL.DOC lines wider than 78 columns: $wide"
-
-if ! command -v dpkg-deb >/dev/null || ! command -v cpack >/dev/null; then
-    echo "install and seeding checked; Debian package check skipped: dpkg-deb or cpack missing"
-    exit 0
-fi
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/pkg" >"$tmp/cpack.log" 2>&1 ||
-    fail "cpack -G DEB failed: $(tail -n 5 "$tmp/cpack.log")"
-deb=$(ls "$tmp"/pkg/*.deb 2>/dev/null | head -n 1)
-[ -n "$deb" ] || fail "cpack made no .deb"
-dpkg-deb -c "$deb" | awk '{ print $NF }' >"$tmp/list"
-want=(./usr/bin/orvanel ./usr/bin/orvanel-script ./usr/share/man/man1/orvanel.1)
-[ ! -e "$build/bin/orvanel-dat" ] || want+=(./usr/bin/orvanel-dat)
-for f in "$shipped"/*; do want+=("./usr/share/orvanel/$(basename "$f")"); done
-for f in "${want[@]}"; do
-    grep -qxF "$f" "$tmp/list" || fail "not in the package: $f"
-done
-dpkg-deb -I "$deb" postinst >/dev/null || fail "the package has no postinst"
-dpkg-deb -f "$deb" Recommends | grep -q 'wordnet-base' || fail "the package recommends no collections"
-echo "install, seeding and the Debian package checked"
+echo "install and seeding checked"

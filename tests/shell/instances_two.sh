@@ -7,7 +7,7 @@
 #
 # The first instance is held in its editor: its npad tells the test through one fifo
 # that it runs, and waits on another until the test lets it go. Then the same with
-# flock(1) as the other program that holds the file.
+# flock(1) as the other program that holds the home directory.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -92,12 +92,12 @@ grep -q "│Day 068 Jokes box 0: " "$work/first.out" || fail "the first instance
 second after
 [ "$code" = 0 ] && grep -q "^Last " "$work/after.out" || fail "a start after the first one ended: exit $code"
 
-# 2. flock(1) holds the file: the same two answers, and a normal start once it lets go.
+# 2. flock(1) holds the home: the same two answers, and a normal start once it lets go.
 if ! command -v flock >/dev/null; then
     echo "flock(1) is missing: its half skipped"
     exit 0
 fi
-flock "$work/home/ORVANEL.DAT" sh -c 'echo ready >"$1/ready"; read -r go <"$1/go"' sh "$work" &
+flock "$work/home" sh -c 'echo ready >"$1/ready"; read -r go <"$1/go"' sh "$work" &
 first=$!
 timeout 30 cat "$work/ready" >/dev/null || fail "flock did not take the lock"
 check_refused flock

@@ -129,14 +129,32 @@ TEST(FileOpen, GivesTheOriginalErrorNumbers) {
     EXPECT_EQ(FileReset(f), 2);
     FileAssign(f, (dir.Path() + "/no/such/dir/x").c_str(), FileCharset::Utf8);
     EXPECT_EQ(FileReset(f), 3);
-    FileAssign(f, dir.Path().c_str(), FileCharset::Utf8);
-    EXPECT_EQ(FileReset(f), 5);
     if (geteuid() != 0) {
         std::string p = dir.File("locked", "x");
         chmod(p.c_str(), 0);
         FileAssign(f, p.c_str(), FileCharset::Utf8);
         EXPECT_EQ(FileReset(f), 5);
     }
+}
+
+// Only a regular file is a file: a FIFO (with no other end, which would hold the open
+// for good), a device and a directory open as a file that cannot be found, at once.
+TEST(FileOpen, TakesWhatIsNoRegularFileAsMissingWithoutWaiting) {
+    TempDir dir;
+    static TextFile f;
+    std::string fifo = dir.Path() + "/CLIP.TXT";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    alarm(10);  // a blocked open ends the test here
+    for (const std::string& name : {fifo, std::string("/dev/zero"), std::string("/dev/null"), dir.Path()}) {
+        FileAssign(f, name.c_str(), FileCharset::Utf8);
+        EXPECT_EQ(FileReset(f), 2) << name;
+        EXPECT_FALSE(FileIsOpen(f)) << name;
+        if (name != dir.Path()) {
+            EXPECT_EQ(FileRewrite(f), 2) << name;
+        }
+        EXPECT_EQ(FileAppendOpen(f), name == dir.Path() ? 5 : 2) << name;
+    }
+    alarm(0);
 }
 
 TEST(FileWrite, WritesUtf8ToUserFilesAndBytesToTheDatabase) {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "content-builder/build_parts.h"
+#include "content-builder/output_file.h"
 #include "content/scramble.h"
 #include "platform/codepage.h"
 
@@ -458,26 +459,20 @@ bool WriteOutputs(const std::string& dir, const BuildResult& result, std::string
         }
         outs.push_back({"WORDNET.TXT", notice});
     }
-    std::vector<std::string> temps;
+    // Every file is written beside the old one first; only when all are whole do they
+    // replace the old ones, each by a rename, so a reader never sees half a file.
+    std::vector<output::File> files(outs.size());
     auto cleanup = [&]() {
-        for (const auto& t : temps) fs::remove(t, ec);
+        for (auto& f : files) output::Discard(f);
     };
-    for (const auto& o : outs) {
-        std::string temp = dir + "/." + o.Name + ".tmp";
-        temps.push_back(temp);
-        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-        f.write(o.Data.data(), static_cast<std::streamsize>(o.Data.size()));
-        f.close();
-        if (!f) {
-            error = "cannot write " + temp;
+    for (size_t i = 0; i < outs.size(); ++i) {
+        if (!output::Stage(dir + "/" + outs[i].Name, outs[i].Data, files[i], error)) {
             cleanup();
             return false;
         }
     }
-    for (size_t i = 0; i < outs.size(); ++i) {
-        fs::rename(temps[i], dir + "/" + outs[i].Name, ec);
-        if (ec) {
-            error = "cannot rename " + temps[i] + ": " + ec.message();
+    for (auto& f : files) {
+        if (!output::Commit(f, error)) {
             cleanup();
             return false;
         }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "content-builder/output_file.h"
 #include "content/group_box.h"
 #include "content/scramble.h"
 #include "platform/codepage.h"
@@ -152,33 +153,7 @@ std::vector<std::string> SplitStoredLines(const std::string& data) {
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& data, std::string& why) {
-    std::string dir = ".";
-    size_t slash = path.rfind('/');
-    if (slash != std::string::npos) dir = slash == 0 ? "/" : path.substr(0, slash);
-    std::string tmp = dir + "/.orvanel-dat-XXXXXX";
-    int fd = mkstemp(tmp.data());
-    if (fd < 0) {
-        why = "cannot create a file in " + dir + ": " + std::strerror(errno);
-        return false;
-    }
-    mode_t mask = umask(0);
-    umask(mask);
-    bool ok = fchmod(fd, 0666 & ~mask) == 0;
-    for (size_t done = 0; ok && done < data.size();) {
-        ssize_t w = write(fd, data.data() + done, data.size() - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) ok = false;
-        else done += static_cast<size_t>(w);
-    }
-    if (ok) ok = fsync(fd) == 0;
-    int err = errno;
-    if (close(fd) != 0 && ok) ok = false, err = errno;
-    if (ok && rename(tmp.c_str(), path.c_str()) != 0) ok = false, err = errno;
-    if (!ok) {
-        unlink(tmp.c_str());
-        why = "cannot write " + path + ": " + std::strerror(err);
-    }
-    return ok;
+    return output::Write(path, data, why);
 }
 
 namespace {

@@ -25,6 +25,6 @@ bool StoreText(const std::string& text, std::string& stored, std::string& why);
 // only, so that a lone CR or LF stays inside its line and can be reported; any other
 // file is split at LF, with a CR before it dropped.
 std::vector<std::string> SplitStoredLines(const std::string& data);
-// Writes data to path through a temporary file in the same directory and a rename,
-// so that a failed run never leaves a half-written file. False, with why set, on failure.
+// Writes data to path as output::Write does: a regular file is replaced whole through a
+// unique temporary and a rename, anything else is written through. False, with why set.
 bool WriteFileAtomically(const std::string& path, const std::string& data, std::string& why);

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The lock of a home is taken once at start-up and kept to the end: paging (every PgUp
+# reopens the database) never lets it go. Quick logins started over and over while one
+# run pages back through the year all get "Error - ORVANEL.DAT is in use by another
+# program"; the paging run ends as usual, never with the sharing error 162; never do two
+# runs work in the home at once.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")/.." && pwd)
+script=$build/bin/orvanel-script
+command -v flock >/dev/null || exit 77
+work=$(mktemp -d)
+pager=
+cleanup() {
+    [ -z "$pager" ] || { kill "$pager" 2>/dev/null; wait "$pager" 2>/dev/null; } || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; for f in "$work"/*.err; do [ -s "$f" ] && { echo "--- $f"; cat "$f"; }; done; exit 1; }
+
+mkdir "$work/home"
+cp -a "$build/tests/fixture-home/." "$here/fixtures/home/." "$work/home/"
+export ORVANEL_HOME="$work/home" ORVANEL_PRINTER="$work/printer" TZ=UTC
+unset NO_COLOR ORVANEL_TESTDIR
+
+# The pager: from day 365 back, PgUp after PgUp through the year, many times over.
+keys="Left Left Enter $(printf 'PgUp %.0s' $(seq 6000)) Esc Esc"
+timeout 300 "$script" --date 1998-12-31 --keys "$keys" >"$work/pager.out" 2>"$work/pager.err" &
+pager=$!
+# Waits until the pager holds the home's lock, seen in /proc/locks (a probe that took the
+# lock itself could refuse the pager's start).
+# (An older program locked ORVANEL.DAT itself: its lock counts too.)
+held="FLOCK .*:($(stat -c %i "$work/home")|$(stat -c %i "$work/home/ORVANEL.DAT")) "
+[ -r /proc/locks ] || exit 77
+for _ in $(seq 1000); do
+    grep -Eq "$held" /proc/locks && break
+    kill -0 "$pager" 2>/dev/null || break
+    sleep 0.01
+done
+kill -0 "$pager" 2>/dev/null || fail "the paging run ended before the race began"
+
+rounds=0 refused=0 ran=0
+while kill -0 "$pager" 2>/dev/null; do
+    rounds=$((rounds + 1))
+    set +e
+    timeout 60 "$script" --date 1998-03-09 --keys Esc /Q >"$work/quick.out" 2>"$work/quick.err"
+    code=$?
+    set -e
+    [ "$code" = 0 ] || fail "quick login $rounds ended with $code"
+    if [ "$(sed -n 1p "$work/quick.out")" = "Error - ORVANEL.DAT is in use by another program$(printf '%32s' '')" ]; then
+        refused=$((refused + 1))
+    else
+        ran=$((ran + 1))
+        # Only a login that began as the pager was ending may run.
+        kill -0 "$pager" 2>/dev/null && sleep 0.2
+        kill -0 "$pager" 2>/dev/null && fail "quick login $rounds ran beside the paging run"
+    fi
+done
+set +e
+wait "$pager"
+code=$?
+set -e
+pager=
+[ "$code" = 0 ] || fail "the paging run ended with $code ($(cat "$work/pager.err"))"
+[ ! -s "$work/pager.err" ] || fail "the paging run wrote on standard error"
+[ "$ran" -le 1 ] || fail "$ran quick logins ran beside the paging run"
+[ "$refused" -ge 20 ] || fail "only $refused quick logins raced the paging run: too few rounds to tell"
+echo "$rounds quick logins against the paging run: $refused refused, $ran after its end"
