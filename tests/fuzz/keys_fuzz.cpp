@@ -58,7 +58,7 @@ void CheckDecodeKey(const uint8_t* s, size_t n) {
     for (bool complete : {false, true}) {
         KeyMatch m = DecodeKey(s, n, complete);
         FUZZ_CHECK(m.Length <= n);
-        FUZZ_CHECK(m.Key == KeyNone || ValidKey(m.Key));
+        FUZZ_CHECK(m.Key == KeyNone || m.Key == KeyRepaint || ValidKey(m.Key));
         if (complete && n > 0) FUZZ_CHECK(m.Length >= 1);
         if (!complete && m.Length > 0) {
             // A decision taken on these bytes stands when more follow, or when none do.
