@@ -207,6 +207,7 @@ bool BackendMonochrome() {
 
 void BackendSuspend() { std::fflush(stdout); }
 void BackendResume() {}
+void BackendOutsideProgram(int) {}
 
 void BackendFinish(int) {
     if (Finished) return;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Raw byte forms that reach orvanel through tmux unchanged: the Linux console's F1
 # (Esc [ [ A) and rxvt's (Esc [ 1 1 ~), Esc followed in the same read by a letter (Esc,
-# then the letter, which no sequence swallows); and a resize below 80 x 25 (the one-line
-# notice) and back (a full repaint, the screen as before).
+# then the letter, which no sequence swallows); and a resize below 80 x 24 (the notice)
+# and back (a full repaint, the screen as before).
 . "$(dirname "$0")/tmux_lib.bash"
 
 tl_steps raw '' 'F1' 'Esc' 'F1' 'Esc' 'F3' '"xyz" Esc "juliett" Enter' 'Esc' 'F10'
@@ -35,10 +35,14 @@ step 6 "the search"
 tl_tmux send-keys -t raw Escape
 step 7 "Esc from the search"
 
-# Too small: the notice alone on the first row; back to 80 x 25: all of it repainted.
+# Too small: the notice alone, wrapped to the width, saying how to go on; back to
+# 80 x 25: all of it repainted.
 tl_screen raw >"$tl_work/before"
-notice="Orvanel needs a terminal of 80 x 25 or more; this one is 70 x 20."
-small() { [ "$(tl_tmux capture-pane -p -t raw | sed 's/ *$//' | grep -c .)" = 1 ] && row_is 1 "$notice"; }
+small() {
+  [ "$(tl_tmux capture-pane -p -t raw | sed 's/ *$//' | grep -c .)" = 2 ] &&
+    row_is 1 "Orvanel needs a terminal of 80 x 24 or more; this one is 70 x 20. Make" &&
+    row_is 2 "the window at least 80 x 24, or press Esc to leave."
+}
 tl_tmux resize-window -t raw -x 70 -y 20
 tl_wait_for small || fail "no notice on a terminal of 70 x 20:
 $(tl_tmux capture-pane -p -t raw)"
@@ -46,7 +50,8 @@ tl_tmux resize-window -t raw -x 80 -y 25
 tl_expect raw "$tl_work/before" "resized back to 80 x 25"
 
 tl_tmux send-keys -t raw F10
-step 8 "F10"
+tl_final "$tl_work/raw/step.8" >"$tl_work/raw/final"
+tl_expect raw "$tl_work/raw/final" "F10"
 tl_wait_end raw "F10"
 tl_check_restored raw "the end"
 echo ok
