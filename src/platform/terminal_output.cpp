@@ -277,10 +277,22 @@ size_t RestoreSequence(const ScreenCell (&cells)[ScreenRows][ScreenColumns], con
     w.Put("\x18\x1b[0m");
     // The status row's keys apply no more once the program has ended: it is never kept.
     int rows = form.Rows < ScreenRows - 1 ? form.Rows : ScreenRows - 1;
-    int below = form.Top + LastShownRow(cells, true, rows) + 1;  // the terminal row after the text
+    int last = LastShownRow(cells, true, rows);
+    int below = form.Top + last + 1;  // the terminal row after the text
     if (terminalRows > 0 && below > terminalRows) {
-        w.MoveTo(1, terminalRows);
-        w.Put("\r\n");
+        // The text reaches the terminal's last row: a blank row above it goes (the
+        // lowest), so the text moves up by one and the top row stays; with none, the
+        // terminal scrolls by one row.
+        int blank = last - 1;
+        while (blank >= 1 && LastShownRow(cells, true, blank) == blank) --blank;
+        if (blank >= 1) {
+            w.MoveTo(1, form.Top + blank);
+            w.Put("\x1b[M");
+            w.MoveTo(1, terminalRows);
+        } else {
+            w.MoveTo(1, terminalRows);
+            w.Put("\r\n");
+        }
     } else {
         w.MoveTo(1, below);
         w.Put("\x1b[J");

@@ -61,8 +61,9 @@ size_t InlineScreen(const ConsoleState& console, ColourKind kind, char* out);
 int LastShownRow(const ScreenCell (&cells)[ScreenRows][ScreenColumns], bool charactersOnly, int rows = ScreenRows);
 // What gives the terminal back with the screen left standing: normal colours, the rows
 // below its last row with text (the status row among them) cleared in the terminal's
-// own colours, the cursor at the start of the row below that text, visible. A screen
-// that fills the terminal's last row scrolls by one row, the least it can. CAN first
+// own colours, the cursor at the start of the row below that text, visible. Where the
+// text reaches the terminal's last row, its lowest blank row above goes instead, so the
+// top row never scrolls away (without one, the terminal scrolls by a row). CAN first
 // ends any sequence that a signal cut short. Gives the length (at most 48 bytes).
 size_t RestoreSequence(const ScreenCell (&cells)[ScreenRows][ScreenColumns], const TerminalForm& form,
                        int terminalRows, char* out);

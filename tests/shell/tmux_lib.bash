@@ -82,9 +82,10 @@ chmod +x "$tl_work/run.sh"
 # (with the cursor as tmux reports it in $1) into the same form: the PC colours in any
 # of the forms the program writes (ANSI, 256-colour, direct), the screen taken from the
 # pane at LEFT, TOP (0 when not given) for ROWS rows (25, or 24: row 25 then blank).
-# "final FILE" gives the screen of FILE as the end leaves it: the rows below its last
-# row with text, the status row among them, blank in the terminal's own colours, the
-# cursor at the start of the first of them. "margins LEFT TOP" gives the cells around that screen that are not blank in the
+# "final FILE [ROWS]" gives the screen of FILE as the end leaves it: the rows below its
+# last row with text, the status row among them, blank in the terminal's own colours,
+# the cursor at the start of the first of them (text on the terminal's last row: its
+# lowest blank row above goes). "margins LEFT TOP" gives the cells around that screen that are not blank in the
 # terminal's own colours, one a line.
 cat >"$tl_work/screen.py" <<'PY'
 import re, shlex, sys
@@ -216,12 +217,19 @@ def pane(cursor, left=0, top=0, count=25):
     head = "cursor %d,%d shown" % (cx + 1, cy + 1) if flag == "1" else "cursor hidden"
     print("\n".join([head] + text + colours))
 
-def final(path):  # the screen as the end leaves it standing
+def final(path, rows):  # the screen as the end leaves it on a terminal of 24 or 25 rows
     lines = open(path, encoding="utf-8").read().split("\n")
     text, colours = lines[1:26], lines[26:51]
-    last = max([y + 1 for y in range(24) if text[y].strip(" ")] or [0])
+    last = max([y + 1 for y in range(min(rows, 24)) if text[y].strip(" ")] or [0])
     for y in range(last, 25):
         text[y], colours[y] = "", "?" * 160
+    if last == rows:  # text on the terminal's last row: the lowest blank row above it goes
+        blank = [y for y in range(last - 1) if not text[y].strip(" ")]
+        if blank:
+            del text[blank[-1]], colours[blank[-1]]
+            text.insert(24, "")
+            colours.insert(24, "?" * 160)
+            last -= 1
     print("\n".join(["cursor 1,%d shown" % (last + 1)] + text + colours))
 
 def margins(left, top):
@@ -234,7 +242,7 @@ def margins(left, top):
 if sys.argv[1] == "golden":
     golden(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:])
 elif sys.argv[1] == "final":
-    final(sys.argv[2])
+    final(sys.argv[2], int(sys.argv[3]) if len(sys.argv) > 3 else 25)
 elif sys.argv[1] == "margins":
     margins(int(sys.argv[2]), int(sys.argv[3]))
 else:
@@ -314,9 +322,10 @@ tl_expect() {
 $(cat "$tl_work/$name/diff")"
 }
 
-# tl_final FILE: the screen of FILE as the end leaves it standing.
+# tl_final FILE [ROWS]: the screen of FILE as the end leaves it standing on a terminal
+# of 25 rows (or ROWS).
 tl_final() {
-  tl_py "$tl_work/screen.py" final "$1"
+  tl_py "$tl_work/screen.py" final "$@"
 }
 
 # tl_without_status FILE: the screen of FILE as a terminal of 24 rows shows it: row 25

@@ -276,7 +276,10 @@ TEST_F(TerminalOutput, TheRestoreLeavesTheScreenStanding) {
     EXPECT_EQ(restore(short24, 24), "\x18\x1b[0m\x1b[18;1H\x1b[J\x1b[?25h");
     Console.Cells[23][0].Char = 'x';
     EXPECT_EQ(restore(normal, 25), "\x18\x1b[0m\x1b[25;1H\x1b[J\x1b[?25h");
-    EXPECT_EQ(restore(short24, 24), "\x18\x1b[0m\x1b[24;1H\r\n\x1b[?25h");
+    // Text on the terminal's last row: the lowest blank row above it goes (row 23).
+    EXPECT_EQ(restore(short24, 24), "\x18\x1b[0m\x1b[23;1H\x1b[M\x1b[24;1H\x1b[?25h");
+    for (int y = 1; y < 23; ++y) Console.Cells[y][0].Char = 'r';
+    EXPECT_EQ(restore(short24, 24), "\x18\x1b[0m\x1b[24;1H\r\n\x1b[?25h");  // no blank row: a scroll
     ConsoleInit();
     EXPECT_EQ(restore(normal, 25), "\x18\x1b[0m\x1b[1;1H\x1b[J\x1b[?25h");
 }
