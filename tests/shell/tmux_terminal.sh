@@ -217,13 +217,15 @@ done
 
 # /Q inline in a shell, down to its last row with text: the prompt right after it, no
 # coloured rows below. TERM=dumb: the same as plain text.
+clock=(LD_PRELOAD="$tl_faketime" FAKETIME="@$tl_date 10:00:00"
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
 quick() {
   local name=$1
   shift
   mkdir -p "$tl_work/$name"
   tl_home "$tl_work/$name/home"
   tl_tmux -f /dev/null new-session -d -s "$name" -x 80 -y 25 \
-    env ORVANEL_HOME="$tl_work/$name/home" LD_PRELOAD="$tl_faketime" FAKETIME="@$tl_date 10:00:00" "$@" ||
+    env ORVANEL_HOME="$tl_work/$name/home" "${clock[@]}" "$@" ||
     fail "$name: tmux does not start"
 }
 cat >"$tl_work/shell.sh" <<'SH'
@@ -235,8 +237,7 @@ exec sleep 600
 SH
 quick q env TERM=xterm-256color bash "$tl_work/shell.sh" "$tl_build/bin/orvanel" /Q
 quick qdumb env TERM=dumb bash "$tl_work/shell.sh" "$tl_build/bin/orvanel" /Q
-text_rows=$(ORVANEL_HOME="$tl_work/q/home" LD_PRELOAD="$tl_faketime" FAKETIME="@$tl_date 10:00:00" \
-  "$tl_build/bin/orvanel" /Q | wc -l)
+text_rows=$(env ORVANEL_HOME="$tl_work/q/home" "${clock[@]}" "$tl_build/bin/orvanel" /Q | wc -l)
 [ "$text_rows" -gt 5 ] || fail "/Q: $text_rows rows"
 for q in q qdumb; do
   tl_wait_for row_is $q $((text_rows + 1)) 'PROMPT$' || fail "$q: the prompt is not right after the text:
