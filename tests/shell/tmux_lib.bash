@@ -4,8 +4,8 @@
 #
 # A run has a name (its tmux session) and a folder $tl_work/NAME: home/ (made from the
 # test fixtures, as the golden cases have it), and what the pane's shell leaves there:
-# pid, stderr, exit (the exit code, once the program has ended), stty (the terminal's
-# modes after the end), stty-stopped (while stopped by Ctrl+Z; "touch go" continues it).
+# pid, stderr, exit (the exit code, once the program has ended), stty-before and stty
+# (the terminal's settings before the start and after the end), stty-stopped (while stopped by Ctrl+Z; "touch go" continues it).
 set -u
 tl_skip() {
   echo "skipped: $*"
@@ -55,6 +55,7 @@ set -m
 trap : INT
 dir=$1
 shift
+stty -a >"$dir/stty-before"
 sh -c 'echo $$ >"$0/pid"; exec "$@"' "$dir" "$@" 2>"$dir/stderr"
 status=$?
 if [ $status = 148 ]; then

@@ -42,12 +42,19 @@ tl_start limit xterm-256color
 tl_wrapper=()
 for r in "${runs[@]}"; do tl_expect $r "$m" "$r: the main menu"; done
 
+# The terminal's settings after the end, all of them, as before the start.
+same_settings() {
+  diff "$tl_work/$1/stty-before" "$tl_work/$1/stty" >/dev/null ||
+    fail "$2: the terminal's settings changed: $(diff "$tl_work/$1/stty-before" "$tl_work/$1/stty")"
+}
+
 for sig in "${ending[@]}"; do
   kill -s $sig "$(cat "$tl_work/$sig/pid")"
   tl_wait_end $sig "SIG$sig"
   code=$((128 + $(kill -l $sig)))
   [ "$(tl_exit_code $sig)" = $code ] || fail "SIG$sig: exit code $(tl_exit_code $sig), not $code"
   tl_check_restored $sig "SIG$sig"
+  same_settings $sig "SIG$sig"
 done
 
 # SIGPIPE and SIGXFSZ from outside change nothing; the program goes on to its end.
@@ -70,6 +77,7 @@ for r in fifo limit; do
   [ "$(tl_exit_code $r)" = 101 ] || fail "$r: exit code $(tl_exit_code $r)"
   grep -qE '^Runtime error 101 at src/[^:]+:[0-9]+$' "$tl_work/$r/stderr" || fail "$r: stderr: $(cat "$tl_work/$r/stderr")"
   tl_check_restored $r "$r: the print"
+  same_settings $r "$r: the print"
 done
 [ "$(stat -c %s "$tl_work/limit/home/PRINTER.TXT")" = 4096 ] || fail "the file beyond its limit grew"
 
@@ -89,5 +97,6 @@ for r in editterm:TERM:143 edithup:HUP:129; do
   tl_wait_end $run "SIG$sig after the editor"
   [ "$(tl_exit_code $run)" = $code ] || fail "SIG$sig after the editor: exit code $(tl_exit_code $run)"
   tl_check_restored $run "SIG$sig after the editor"
+  same_settings $run "SIG$sig after the editor"
 done
 echo ok
