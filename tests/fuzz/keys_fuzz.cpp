@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<int> direct;
         for (size_t i = 0; i < size;) {
             KeyMatch m = DecodeKey(data + i, size - i, true);
-            if (m.Key != KeyNone) direct.push_back(m.Key);
+            if (m.Key != KeyNone && m.Key != KeyRepaint) direct.push_back(m.Key);  // Ctrl+L: the backend's
             i += m.Length;
         }
         FUZZ_CHECK(direct == whole);
