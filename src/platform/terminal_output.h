@@ -70,5 +70,6 @@ size_t RestoreSequence(const ScreenCell (&cells)[ScreenRows][ScreenColumns], con
 // The attributes an attribute byte is drawn with: a number that differs exactly when
 // what is written for them differs.
 int StyleOf(uint8_t attr, ColourKind kind);
-// The SGR sequence that sets attr from any earlier state; gives its length.
+// The SGR sequence that sets attr from any earlier state (at most 40 bytes); gives its
+// length.
 size_t StyleSequence(uint8_t attr, ColourKind kind, char* out);

@@ -21,7 +21,7 @@ std::string Present(ColourKind kind = ColourKind::Sixteen) {
 }
 
 std::string Style(uint8_t attr, ColourKind kind) {
-    char s[32];
+    char s[64];
     return std::string(s, StyleSequence(attr, kind, s));
 }
 
