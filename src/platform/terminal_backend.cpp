@@ -65,7 +65,7 @@ TerminalShown Shown;
 KeyDecoder Decoder;
 char Out[PresentCapacity];
 bool InputEnded = false, Finished = false, NoticeShown = false;
-long long HeldSince = 0;  // when the held Esc arrived
+long long HeldSince = 0;  // when the held start of a key (Esc, a sequence not yet ended) came
 int TermColumns = 0, TermRows = 0;
 TerminalForm Form;  // where and how the screen is shown, from the size
 
