@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/backend.h"
+
 namespace {
 
 // Ctrl+C and Ctrl+\ at the terminal reach the whole foreground group; while the child
@@ -21,6 +23,13 @@ int ProcessRun(const char* path, const char* const* argv) {
     sigemptyset(&ignore.sa_mask);
     for (int i = 0; i < 2; ++i) sigaction(HeldSignals[i], &ignore, &saved[i]);
 
+    // A SIGTERM or SIGHUP from here on is passed on to the child: it waits until the
+    // backend knows the child's id.
+    sigset_t ending, before;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGTERM);
+    sigaddset(&ending, SIGHUP);
+    sigprocmask(SIG_BLOCK, &ending, &before);
     pid_t pid = fork();
     if (pid == 0) {
         // The child starts with the signals a program expects: default actions, none
@@ -37,6 +46,8 @@ int ProcessRun(const char* path, const char* const* argv) {
     }
 
     int result = -1;
+    if (pid > 0) BackendOutsideProgram(pid);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     if (pid > 0) {
         int status = 0;
         pid_t done;
@@ -44,6 +55,7 @@ int ProcessRun(const char* path, const char* const* argv) {
             done = waitpid(pid, &status, 0);
         } while (done < 0 && errno == EINTR);
         if (done == pid && WIFEXITED(status)) result = WEXITSTATUS(status);
+        BackendOutsideProgram(0);
     }
     for (int i = 0; i < 2; ++i) sigaction(HeldSignals[i], &saved[i], nullptr);
     return result;

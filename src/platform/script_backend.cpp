@@ -209,6 +209,7 @@ bool BackendMonochrome() {
 
 void BackendSuspend() { std::fflush(stdout); }
 void BackendResume() {}
+void BackendOutsideProgram(int) {}
 
 void BackendFinish(int) {
     if (Finished) return;

@@ -3,8 +3,10 @@
 ** plain ANSI sequences, and reads its keys in raw mode (signals kept, so Ctrl+C and
 ** Ctrl+Z work). The terminal is taken only when the program first waits; a run that
 ** never waits writes its final screen as lines instead, which also serves a redirected
-** output. Everything here lives in fixed buffers: the restore routine may run from a
-** signal handler at any moment.
+** output. A run that would wait on a terminal that cannot show the screen (none, or a
+** dumb one) says so and ends. The screen stands centred on a larger terminal, without
+** its status row on one of 24 rows; Ctrl+L repaints it. Everything here lives in fixed
+** buffers: the restore routine may run from a signal handler at any moment.
 */
 #include <fcntl.h>
 #include <poll.h>
@@ -13,11 +15,17 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <langinfo.h>
+#include <strings.h>
+#include <sys/types.h>
+
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 
 #include "platform/backend.h"
 #include "platform/console.h"
@@ -30,7 +38,9 @@ constexpr int InFd = 0, OutFd = 1;
 
 // Fixed at the start.
 bool InputIsTerminal = false, OutputIsTerminal = false;
+bool TerminalCanShow = false;  // TERM names a terminal that can show the full screen
 ColourKind Colours = ColourKind::Sixteen;
+bool Utf8 = true;  // the locale's character set
 long EscDelayMs = 30;
 termios Saved, Raw;
 int WakePipe[2] = {-1, -1};  // a signal handler writes here to wake a waiting poll
@@ -41,10 +51,13 @@ volatile sig_atomic_t HandedOver = 0;     // an outside program has the terminal
 volatile sig_atomic_t Taken = 0;          // raw mode and our drawing are in force
 volatile sig_atomic_t RepaintWanted = 0;  // the terminal's contents are not what we drew
 volatile sig_atomic_t SizeChanged = 0;
+volatile sig_atomic_t OutsidePid = 0;    // the outside program that has the terminal
+volatile sig_atomic_t EndingSignal = 0;  // a SIGTERM or SIGHUP passed on to it: ours once it ends
 
 // What the restore routine writes: built after every present into the buffer not in
 // use, then switched to, so a handler never sees one half built.
 char RestoreText[2][64];
+constexpr char NoticeRestore[] = "\x18\x1b[0m\x1b[H\x1b[2J\x1b[?25h";  // the notice goes
 volatile sig_atomic_t RestoreLength[2] = {0, 0};
 volatile sig_atomic_t RestoreIndex = 0;
 
@@ -52,8 +65,9 @@ TerminalShown Shown;
 KeyDecoder Decoder;
 char Out[PresentCapacity];
 bool InputEnded = false, Finished = false, NoticeShown = false;
-long long HeldSince = 0;  // when the held Esc arrived
+long long HeldSince = 0;  // when the held start of a key (Esc, a sequence not yet ended) came
 int TermColumns = 0, TermRows = 0;
+TerminalForm Form;  // where and how the screen is shown, from the size
 
 void WriteAll(int fd, const char* p, size_t n) {
     while (n > 0) {
@@ -99,38 +113,45 @@ void TakeTerminal() {
     Wake();
 }
 
-// The restore string for a screen whose last row showing anything is `last`: normal
-// colours, the cursor on the row below it, visible. CAN first ends any sequence that a
-// signal cut short.
-void PrepareRestore(int last) {
+// The restore string for the screen as shown (or for the notice), ready for a handler.
+void PrepareRestore(bool notice) {
     int i = 1 - RestoreIndex;
-    char* p = RestoreText[i];
-    size_t n = 0;
-    auto put = [&](const char* s) {
-        while (*s) p[n++] = *s++;
-    };
-    put("\x18\x1b[0m");
-    if (last > 0) {
-        char move[16];
-        std::snprintf(move, sizeof move, "\x1b[%d;1H\r\n", last);
-        put(move);
+    size_t n;
+    if (notice) {
+        n = sizeof NoticeRestore - 1;
+        std::memcpy(RestoreText[i], NoticeRestore, n);
     } else {
-        put("\x1b[H");
+        n = RestoreSequence(Shown.Cells, Shown.Form, TermRows, RestoreText[i]);
     }
-    put("\x1b[?25h");
     RestoreLength[i] = static_cast<sig_atomic_t>(n);
     RestoreIndex = i;
 }
 
+// Async-signal-safe: the terminal to an outside program with the screen as it is, the
+// cursor where the program put it (no line feed, no move: nothing scrolls).
+void HandOverTerminal() {
+    if (!Taken) return;
+    Taken = 0;
+    if (OutputIsTerminal && FullScreen) WriteAll(OutFd, "\x1b[0m", 4);
+    if (InputIsTerminal) tcsetattr(InFd, TCSANOW, &Saved);
+}
+
+// The size, and the form it gives: centred on a larger terminal (the margins split,
+// the odd column or row on the right or below), the status row left out at 24 rows.
 void ReadSize() {
     winsize ws{};
     if (ioctl(OutFd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
         TermColumns = ws.ws_col;
         TermRows = ws.ws_row;
     } else {
-        TermColumns = TermRows = 0;  // not known: taken as large enough
+        TermColumns = TermRows = 0;  // not known: taken as 80 x 25
     }
+    Form.Left = TermColumns > ScreenColumns ? (TermColumns - ScreenColumns) / 2 : 0;
+    Form.Top = TermRows > ScreenRows ? (TermRows - ScreenRows) / 2 : 0;
+    Form.Rows = TermRows == ScreenRows - 1 ? ScreenRows - 1 : ScreenRows;
 }
+
+bool TerminalTooSmall() { return TermColumns > 0 && (TermColumns < ScreenColumns || TermRows < ScreenRows - 1); }
 
 void Present() {
     if (!OutputIsTerminal || !Taken) return;
@@ -145,12 +166,11 @@ void Present() {
         ShownForget(Shown);
         NoticeShown = false;
     }
-    bool small = TermColumns > 0 && (TermColumns < ScreenColumns || TermRows < ScreenRows);
-    if (small) {
+    if (TerminalTooSmall()) {
         if (!NoticeShown) {
             WriteAll(OutFd, Out, SmallTerminalNotice(Shown, TermColumns, TermRows, Out));
             NoticeShown = true;
-            PrepareRestore(1);
+            PrepareRestore(true);
         }
         return;
     }
@@ -158,15 +178,23 @@ void Present() {
         NoticeShown = false;
         ShownForget(Shown);
     }
-    size_t n = PresentScreen(Shown, Console, Colours, Out);
+    size_t n = PresentScreen(Shown, Console, Form, Out);
     if (n > 0) {
         WriteAll(OutFd, Out, n);
-        PrepareRestore(LastShownRow(Shown.Cells, true));
+        PrepareRestore(false);
     }
 }
 
+// The program is about to wait: the full screen starts, where the terminal can show it.
 void EnterFullScreen() {
-    if (FullScreen || (!InputIsTerminal && !OutputIsTerminal)) return;
+    if (FullScreen) return;
+    if (!OutputIsTerminal || !TerminalCanShow) {
+        static constexpr char Why[] =
+            "orvanel: this terminal cannot show the full screen; orvanel /Q prints the day's texts as plain text\n";
+        std::fflush(stdout);
+        WriteAll(2, Why, sizeof Why - 1);
+        std::exit(1);
+    }
     FullScreen = 1;
     SizeChanged = 1;
     TakeTerminal();
@@ -189,7 +217,15 @@ void ReadInput() {
     unsigned char bytes[256];
     ssize_t k = read(InFd, bytes, room < sizeof bytes ? room : sizeof bytes);
     if (k > 0) {
+        // A sequence cut short before a busy spell ended with its delay: what comes
+        // now never joins it.
+        if (KeyDecoderAwaitsDelay(Decoder) && NowMs() - HeldSince >= EscDelayMs) KeyDecoderDelayPassed(Decoder);
         KeyDecoderFeed(Decoder, bytes, static_cast<size_t>(k));
+        if (Decoder.RepaintAsked) {  // Ctrl+L: the size read again, every cell drawn anew
+            Decoder.RepaintAsked = false;
+            SizeChanged = 1;
+            RepaintWanted = 1;
+        }
         if (KeyDecoderAwaitsDelay(Decoder)) HeldSince = NowMs();
     } else if (k == 0 || (errno != EINTR && errno != EAGAIN)) {
         EndInput();  // end of file, or a hang-up
@@ -227,17 +263,60 @@ void Service(long long timeout) {
     if (SizeChanged || RepaintWanted) Present();
 }
 
-// Signals that end the program: the terminal is restored, then the signal does what
-// it did before (by default, ends the program; under a sanitizer, its report).
-constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-struct sigaction PreviousAction[sizeof EndingSignals / sizeof EndingSignals[0]];
+// Signals whose default ends the program: the terminal is restored, then the signal
+// does what it did before (by default, ends the program; under a sanitizer, its
+// report). The real-time signals join them at start. SIGPIPE and SIGXFSZ are caught
+// and do nothing, so that the write fails and its error is reported (a handler, unlike
+// an ignored signal, is not passed on to the programs started from here).
+constexpr int EndingSignals[] = {
+    SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGUSR1, SIGUSR2, SIGALRM,
+    SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS, SIGTRAP,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+};
+constexpr int SignalCount = 128;  // above every signal number a system has
+struct sigaction PreviousAction[SignalCount];
+
+// Ends the program by sig as its previous action would, once the terminal is restored.
+void EndBySignal(int sig) {
+    RestoreTerminal();
+    if (sig > 0 && sig < SignalCount) sigaction(sig, &PreviousAction[sig], nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    raise(sig);  // blocked while a handler for it runs: delivered as it returns
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
 
 void OnEndingSignal(int sig) {
+    if ((sig == SIGTERM || sig == SIGHUP) && HandedOver && OutsidePid > 0) {
+        // The editor has the terminal: it hears the signal and ends in its own way
+        // (saving what it can); the program ends once it has.
+        int saved = errno;
+        kill(static_cast<pid_t>(OutsidePid), sig);
+        EndingSignal = sig;
+        errno = saved;
+        return;
+    }
     RestoreTerminal();
-    for (size_t i = 0; i < sizeof EndingSignals / sizeof EndingSignals[0]; ++i)
-        if (EndingSignals[i] == sig) sigaction(sig, &PreviousAction[i], nullptr);
+    if (sig > 0 && sig < SignalCount) sigaction(sig, &PreviousAction[sig], nullptr);
     raise(sig);  // blocked while this handler runs: delivered as it returns
 }
+
+void OnFailingWrite(int) {}
 
 void Install(int sig, void (*handler)(int), struct sigaction* previous) {
     struct sigaction a{};
@@ -288,6 +367,12 @@ void OnResize(int) {
     errno = saved;
 }
 
+bool EndsWith(const char* s, const char* end) {
+    size_t n = std::strlen(s), k = std::strlen(end);
+    return n >= k && std::strcmp(s + n - k, end) == 0;
+}
+
+// Where the colours come from: TERM (and COLORTERM for direct colour), unless NO_COLOR.
 ColourKind ColoursOfTerminal() {
     const char* no = std::getenv("NO_COLOR");
     if (no && *no) return ColourKind::None;
@@ -299,7 +384,37 @@ ColourKind ColoursOfTerminal() {
     for (const char* m : Monochrome)
         if (std::strlen(m) == base && std::strncmp(term, m, base) == 0) return ColourKind::None;
     if (base == 5 && std::strncmp(term, "linux", 5) == 0) return ColourKind::Eight;
+    const char* colorterm = std::getenv("COLORTERM");
+    if (colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0))
+        return ColourKind::Direct;
+    if (EndsWith(term, "256color")) return ColourKind::Palette256;
     return ColourKind::Sixteen;
+}
+
+bool TermCanShowScreen() {
+    const char* term = std::getenv("TERM");
+    return term && *term && std::strcmp(term, "dumb") != 0;
+}
+
+// True when the locale's character set is UTF-8: as the C library reads the locale,
+// or, where that locale is not installed, as its name says.
+bool LocaleIsUtf8() {
+    auto utf8 = [](const char* name) {
+        return name && (strcasestr(name, "UTF-8") != nullptr || strcasestr(name, "UTF8") != nullptr);
+    };
+    char before[256];
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    std::snprintf(before, sizeof before, "%s", current ? current : "C");
+    if (std::setlocale(LC_CTYPE, "")) {
+        bool yes = utf8(nl_langinfo(CODESET));
+        std::setlocale(LC_CTYPE, before);
+        return yes;
+    }
+    for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) return utf8(v);
+    }
+    return false;
 }
 
 void AtExit() { RestoreTerminal(); }
@@ -317,6 +432,10 @@ void BackendStart() {
         Raw.c_cc[VTIME] = 0;
     }
     Colours = ColoursOfTerminal();
+    TerminalCanShow = TermCanShowScreen();
+    Utf8 = LocaleIsUtf8();
+    Form.Colours = Colours;
+    Form.Ascii = !Utf8;
     if (const char* d = std::getenv("ESCDELAY")) {
         char* end;
         long ms = std::strtol(d, &end, 10);
@@ -331,10 +450,14 @@ void BackendStart() {
         WakePipe[0] = WakePipe[1] = -1;
     }
     KeyDecoderReset(Decoder);
+    Decoder.Utf8 = Utf8;
     ShownForget(Shown);
-    PrepareRestore(0);
-    for (size_t i = 0; i < sizeof EndingSignals / sizeof EndingSignals[0]; ++i)
-        Install(EndingSignals[i], OnEndingSignal, &PreviousAction[i]);
+    PrepareRestore(false);
+    for (int sig : EndingSignals) Install(sig, OnEndingSignal, &PreviousAction[sig]);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX && sig < SignalCount; ++sig)
+        Install(sig, OnEndingSignal, &PreviousAction[sig]);
+    Install(SIGPIPE, OnFailingWrite, nullptr);
+    Install(SIGXFSZ, OnFailingWrite, nullptr);
     Install(SIGTSTP, OnStop, nullptr);
     Install(SIGCONT, OnContinue, nullptr);
     Install(SIGWINCH, OnResize, nullptr);
@@ -389,10 +512,20 @@ void BackendSuspend() {
     Present();
     std::fflush(stdout);
     HandedOver = 1;
-    RestoreTerminal();
+    HandOverTerminal();
 }
 
+void BackendOutsideProgram(int pid) { OutsidePid = pid; }
+
 void BackendResume() {
+    if (EndingSignal) {
+        // Ended from outside while the editor ran: the editor has had its say, the
+        // terminal is the shell's again.
+        int sig = EndingSignal;
+        if (OutputIsTerminal && FullScreen) WriteAll(OutFd, "\x1b[0m\x1b[?25h", 10);
+        if (InputIsTerminal) tcsetattr(InFd, TCSANOW, &Saved);
+        EndBySignal(sig);
+    }
     HandedOver = 0;
     if (!FullScreen) return;
     TakeTerminal();
@@ -405,12 +538,21 @@ void BackendFinish(int) {
     if (FullScreen && OutputIsTerminal) {
         if (!HandedOver) Present();
         RestoreTerminal();
+        if (NoticeShown) {
+            // Too small to show it in place: the final screen as plain lines.
+            TerminalForm plain;
+            plain.Colours = ColourKind::None;
+            plain.Ascii = !Utf8;
+            WriteAll(OutFd, Out, InlineScreen(Console, plain, Out));
+        }
         return;
     }
     RestoreTerminal();
     std::fflush(stdout);
-    ColourKind kind = OutputIsTerminal ? Colours : ColourKind::None;
-    WriteAll(OutFd, Out, InlineScreen(Console, kind, Out));
+    TerminalForm inlineForm;
+    inlineForm.Colours = OutputIsTerminal ? Colours : ColourKind::None;
+    inlineForm.Ascii = !Utf8;
+    WriteAll(OutFd, Out, InlineScreen(Console, inlineForm, Out));
 }
 
 void BackendRestore() { RestoreTerminal(); }

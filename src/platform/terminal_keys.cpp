@@ -119,7 +119,7 @@ KeyMatch DecodeUtf8(const unsigned char* s, size_t n, bool complete) {
 
 }  // namespace
 
-KeyMatch DecodeKey(const unsigned char* s, size_t n, bool complete) {
+KeyMatch DecodeKey(const unsigned char* s, size_t n, bool complete, bool utf8) {
     if (n == 0) return KeyMatch{0, KeyNone};
     unsigned char c = s[0];
     if (c == Esc) {
@@ -131,10 +131,12 @@ KeyMatch DecodeKey(const unsigned char* s, size_t n, bool complete) {
     case '\r': case '\n': return KeyMatch{1, 13};
     case 8: case 127: return KeyMatch{1, 8};
     case '\t': return KeyMatch{1, 9};
+    case 12: return KeyMatch{1, KeyRepaint};
     default: break;
     }
     if (c < 32) return KeyMatch{1, KeyNone};
     if (c < 128) return KeyMatch{1, c};
+    if (!utf8) return KeyMatch{1, KeyNone};
     return DecodeUtf8(s, n, complete);
 }
 
@@ -148,9 +150,12 @@ void Push(KeyDecoder& d, int key) {
 
 void Drain(KeyDecoder& d, bool complete) {
     while (d.HeldLength > 0) {
-        KeyMatch m = DecodeKey(d.Held, d.HeldLength, complete);
+        KeyMatch m = DecodeKey(d.Held, d.HeldLength, complete, d.Utf8);
         if (m.Length == 0) return;
-        if (m.Key != KeyNone) Push(d, m.Key);
+        if (m.Key == KeyRepaint)
+            d.RepaintAsked = true;
+        else if (m.Key != KeyNone)
+            Push(d, m.Key);
         d.HeldLength -= m.Length;
         std::memmove(d.Held, d.Held + m.Length, d.HeldLength);
     }
@@ -161,6 +166,8 @@ void Drain(KeyDecoder& d, bool complete) {
 void KeyDecoderReset(KeyDecoder& d) {
     d.HeldLength = 0;
     d.Skipping = false;
+    d.Utf8 = true;
+    d.RepaintAsked = false;
     d.First = d.Count = 0;
 }
 
@@ -184,11 +191,13 @@ void KeyDecoderFeed(KeyDecoder& d, const unsigned char* bytes, size_t n) {
 size_t KeyDecoderRoom(const KeyDecoder& d) { return KeyQueueSize - d.Count; }
 
 bool KeyDecoderAwaitsDelay(const KeyDecoder& d) {
-    return d.HeldLength > 0 && d.HeldLength <= 2 && d.Held[0] == Esc;
+    return d.Skipping || (d.HeldLength > 0 && d.Held[0] == Esc);
 }
 
 void KeyDecoderDelayPassed(KeyDecoder& d) {
-    if (KeyDecoderAwaitsDelay(d)) Drain(d, true);
+    if (!KeyDecoderAwaitsDelay(d)) return;
+    d.Skipping = false;
+    Drain(d, true);
 }
 
 void KeyDecoderEnd(KeyDecoder& d) {

@@ -11,15 +11,19 @@
 #include <cstddef>
 #include <cstdint>
 
+// Ctrl+L: the backend repaints; the program never sees it.
+constexpr int KeyRepaint = -3;
+
 struct KeyMatch {
     size_t Length;  // bytes taken; 0 when the bytes could still grow into a longer key
-    int Key;        // the key, or KeyNone when the bytes give none (swallowed or dropped)
+    int Key;        // the key, KeyRepaint, or KeyNone when the bytes give none (swallowed or dropped)
 };
 
 // Decodes the first key of s[0..n). With complete set no more bytes follow (the delay
 // has passed, or the input has ended), so a lone Esc is Esc and a cut sequence is
-// dropped; Length is then never 0.
-KeyMatch DecodeKey(const unsigned char* s, size_t n, bool complete);
+// dropped; Length is then never 0. Without utf8 (a locale of another character set)
+// typed text is ASCII, and every byte above it is dropped.
+KeyMatch DecodeKey(const unsigned char* s, size_t n, bool complete, bool utf8 = true);
 
 constexpr size_t KeyQueueSize = 256;
 constexpr size_t KeyHeldSize = 32;  // longer escape sequences are skipped up to their end
@@ -28,6 +32,8 @@ struct KeyDecoder {
     unsigned char Held[KeyHeldSize];  // the start of a key not yet complete
     size_t HeldLength;
     bool Skipping;  // inside an over-long escape sequence, up to its final byte
+    bool Utf8;          // typed text is UTF-8 (set after a reset, which makes it true)
+    bool RepaintAsked;  // Ctrl+L came: the backend clears it when it repaints
     int Keys[KeyQueueSize];
     size_t First, Count;
 };
@@ -37,10 +43,11 @@ void KeyDecoderReset(KeyDecoder& d);
 // queue's room is lost: feed at most KeyDecoderRoom bytes at a time).
 void KeyDecoderFeed(KeyDecoder& d, const unsigned char* bytes, size_t n);
 size_t KeyDecoderRoom(const KeyDecoder& d);
-// True when what is held waits for the Esc delay: Esc alone, or Esc with "[" or "O",
-// which may be the start of a sequence or Esc typed before a character.
+// True when what is held waits for the Esc delay: Esc alone, Esc with "[" or "O" (the
+// start of a sequence, or Esc typed before a character), or any sequence not yet ended.
 bool KeyDecoderAwaitsDelay(const KeyDecoder& d);
-// The delay has passed with nothing more: the held Esc is Esc, what followed it is typed.
+// The delay has passed with nothing more: the held Esc is Esc, what followed it is
+// typed; a sequence cut short is dropped, so later typing never joins it.
 void KeyDecoderDelayPassed(KeyDecoder& d);
 // The input has ended: what is held is decided now, a cut sequence dropped.
 void KeyDecoderEnd(KeyDecoder& d);

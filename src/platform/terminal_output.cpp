@@ -3,8 +3,17 @@
 #include <cstring>
 
 #include "platform/codepage.h"
+#include "platform/codepage_ascii.h"
 
 namespace {
+
+// The PC's own colours, in its order: black, blue, green, cyan, red, magenta, brown,
+// light grey, then the bright ones.
+constexpr uint32_t PcColours[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+// The nearest of each in the 256-colour palette's cube and grey ramp (16 to 255, which
+// themes leave alone, unlike 0 to 15).
+constexpr uint8_t PcIn256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
 
 // The PC orders its colours blue, green, red from bit 0; ANSI orders them red, green,
 // blue: bits 0 and 2 change places.
@@ -38,9 +47,11 @@ struct Writer {
         } while (v > 0);
         while (k > 0) Out[N++] = digits[--k];
     }
-    void Glyph(uint8_t code) {
+    void Glyph(uint8_t code, bool ascii) {
         if (code >= 32 && code < 127)  // printable ASCII is itself, and most of the text
             Out[N++] = static_cast<char>(code);
+        else if (ascii)
+            Out[N++] = CodePageAscii(code);
         else
             N += Utf8Encode(CodePageGlyph(code), Out + N);
     }
@@ -57,20 +68,44 @@ bool IsBlank(uint8_t c) { return c == ' ' || c == 0 || c == 255; }
 
 bool SameCell(ScreenCell a, ScreenCell b) { return a.Char == b.Char && a.Attr == b.Attr; }
 
+// The parameters that set a PC colour as the foreground or the background, in a kind
+// that needs no bold for it (all but Eight and None).
+void PutColour(Writer& w, int colour, bool background, ColourKind kind) {
+    switch (kind) {
+    case ColourKind::Palette256:
+        w.Put(background ? "48;5;" : "38;5;");
+        w.Number(PcIn256[colour]);
+        break;
+    case ColourKind::Direct:
+        w.Put(background ? "48;2;" : "38;2;");
+        w.Number(static_cast<int>(PcColours[colour] >> 16));
+        w.Put(';');
+        w.Number(static_cast<int>((PcColours[colour] >> 8) & 0xFF));
+        w.Put(';');
+        w.Number(static_cast<int>(PcColours[colour] & 0xFF));
+        break;
+    default:
+        if (background)
+            w.Number(40 + AnsiColour(colour & 7));
+        else
+            w.Number((colour < 8 ? 30 : 90) + AnsiColour(colour & 7));
+        break;
+    }
+}
+
+constexpr bool ColoursAlone(ColourKind kind) { return kind != ColourKind::Eight && kind != ColourKind::None; }
+
 // Sets attr, writing only what changes where the state in force is known.
 void SetStyle(Writer& w, int& style, uint8_t attr, ColourKind kind) {
     int wanted = StyleOf(attr, kind);
     if (style == wanted) return;
-    if (kind == ColourKind::Sixteen && style >= 0) {
+    if (ColoursAlone(kind) && style >= 0) {
         uint8_t old = static_cast<uint8_t>(style);
         bool fg = Foreground(old) != Foreground(attr), bg = BackgroundOf(old) != BackgroundOf(attr);
         w.Put("\x1b[");
-        if (fg) {
-            int f = Foreground(attr);
-            w.Number((f < 8 ? 30 : 90) + AnsiColour(f & 7));
-        }
+        if (fg) PutColour(w, Foreground(attr), false, kind);
         if (fg && bg) w.Put(';');
-        if (bg) w.Number(40 + AnsiColour(BackgroundOf(attr)));
+        if (bg) PutColour(w, BackgroundOf(attr), true, kind);
         w.Put('m');
     } else {
         w.N += StyleSequence(attr, kind, w.Out + w.N);
@@ -91,10 +126,12 @@ size_t StyleSequence(uint8_t attr, ColourKind kind, char* out) {
     int f = Foreground(attr), b = BackgroundOf(attr);
     switch (kind) {
     case ColourKind::Sixteen:
+    case ColourKind::Palette256:
+    case ColourKind::Direct:
         w.Put(';');
-        w.Number((f < 8 ? 30 : 90) + AnsiColour(f & 7));
+        PutColour(w, f, false, kind);
         w.Put(';');
-        w.Number(40 + AnsiColour(b));
+        PutColour(w, b, true, kind);
         break;
     case ColourKind::Eight:
         if (f >= 8) w.Put(";1");
@@ -119,17 +156,22 @@ void ShownForget(TerminalShown& shown) {
     shown.Row = 0;
     shown.Style = -1;
     shown.Cursor = -1;
+    shown.Form = TerminalForm{};
 }
 
-size_t PresentScreen(TerminalShown& shown, const ConsoleState& console, ColourKind kind, char* out) {
+size_t PresentScreen(TerminalShown& shown, const ConsoleState& console, const TerminalForm& form, char* out) {
     Writer w{out, 0};
-    bool full = !shown.Known;
+    ColourKind kind = form.Colours;
+    bool full = !shown.Known || !(shown.Form == form);
+    // Moves in the terminal's coordinates; the rest of this is in the screen's.
+    auto moveTo = [&](int column, int row) { w.MoveTo(column + form.Left, row + form.Top); };
     if (full) {
-        w.Put("\x1b[0m\x1b[H\x1b[2J");
+        w.Put("\x1b[0m\x1b[H\x1b[2J");  // the margins in the terminal's own colours
         shown.Style = -1;
-        shown.Column = shown.Row = 1;
+        shown.Column = shown.Row = 0;
+        shown.Form = form;
     }
-    for (int y = 0; y < ScreenRows; ++y) {
+    for (int y = 0; y < form.Rows; ++y) {
         // Most rows of a present are as shown: they are passed over in one compare.
         if (!full && std::memcmp(console.Cells[y], shown.Cells[y], sizeof console.Cells[y]) == 0) continue;
         for (int x = 0; x < ScreenColumns; ++x) {
@@ -148,17 +190,17 @@ size_t PresentScreen(TerminalShown& shown, const ConsoleState& console, ColourKi
                 for (int k = shown.Column; rewrite && k < column; ++k)
                     rewrite = StyleOf(shown.Cells[y][k - 1].Attr, kind) == shown.Style;
                 if (rewrite) {
-                    for (int k = shown.Column; k < column; ++k) w.Glyph(shown.Cells[y][k - 1].Char);
+                    for (int k = shown.Column; k < column; ++k) w.Glyph(shown.Cells[y][k - 1].Char, form.Ascii);
                 } else {
                     w.Put("\x1b[");
                     w.Number(gap);
                     w.Put('C');
                 }
             } else if (shown.Row != row || shown.Column != column) {
-                w.MoveTo(column, row);
+                moveTo(column, row);
             }
             SetStyle(w, shown.Style, cell.Attr, kind);
-            w.Glyph(cell.Char);
+            w.Glyph(cell.Char, form.Ascii);
             shown.Cells[y][x] = cell;
             shown.Row = row;
             // After the last column the cursor waits at the edge (or wraps): not known.
@@ -168,9 +210,9 @@ size_t PresentScreen(TerminalShown& shown, const ConsoleState& console, ColourKi
     shown.Known = true;
     if (console.CursorVisible) {
         int column = console.CursorX < 1 ? 1 : console.CursorX > ScreenColumns ? ScreenColumns : console.CursorX;
-        int row = console.CursorY < 1 ? 1 : console.CursorY > ScreenRows ? ScreenRows : console.CursorY;
+        int row = console.CursorY < 1 ? 1 : console.CursorY > form.Rows ? form.Rows : console.CursorY;
         if (shown.Column != column || shown.Row != row) {
-            w.MoveTo(column, row);
+            moveTo(column, row);
             shown.Column = column, shown.Row = row;
         }
         if (shown.Cursor != 1) {
@@ -184,32 +226,85 @@ size_t PresentScreen(TerminalShown& shown, const ConsoleState& console, ColourKi
     return w.N;
 }
 
+size_t PresentScreen(TerminalShown& shown, const ConsoleState& console, ColourKind kind, char* out) {
+    TerminalForm form;
+    form.Colours = kind;
+    return PresentScreen(shown, console, form, out);
+}
+
 size_t SmallTerminalNotice(TerminalShown& shown, int columns, int rows, char* out) {
     Writer w{out, 0};
     w.Put("\x1b[0m\x1b[H\x1b[2J");
-    char text[96];
+    char text[160];
     Writer t{text, 0};
-    t.Put("Orvanel needs a terminal of 80 x 25 or more; this one is ");
+    t.Put("Orvanel needs a terminal of 80 x 24 or more; this one is ");
     t.Number(columns);
     t.Put(" x ");
     t.Number(rows);
-    t.Put('.');
-    for (size_t i = 0; i < t.N && static_cast<int>(i) < columns; ++i) w.Put(text[i]);
+    t.Put(". Make the window at least 80 x 24, or press Esc to leave.");
+    text[t.N] = 0;
+    // The words wrapped to the width, as many rows as there are; a word longer than
+    // the width is cut.
+    size_t i = 0;
+    for (int row = 1; row <= rows && i < t.N; ++row) {
+        while (text[i] == ' ') ++i;
+        size_t end = i, fit = i;
+        while (end < t.N && static_cast<int>(end - i) <= columns) {
+            if (text[end] == ' ') fit = end;
+            ++end;
+        }
+        if (end == t.N && static_cast<int>(end - i) <= columns) fit = end;
+        if (fit == i) fit = i + static_cast<size_t>(columns);
+        if (fit > t.N) fit = t.N;
+        if (row > 1) w.Put("\r\n");
+        for (size_t k = i; k < fit; ++k) w.Put(text[k]);
+        i = fit;
+    }
     ShownForget(shown);
     return w.N;
 }
 
-int LastShownRow(const ScreenCell (&cells)[ScreenRows][ScreenColumns], bool charactersOnly) {
-    for (int y = ScreenRows; y >= 1; --y)
+int LastShownRow(const ScreenCell (&cells)[ScreenRows][ScreenColumns], bool charactersOnly, int rows) {
+    for (int y = rows; y >= 1; --y)
         for (const ScreenCell& cell : cells[y - 1])
             if (!IsBlank(cell.Char) || (!charactersOnly && BackgroundOf(cell.Attr) != 0)) return y;
     return 0;
 }
 
-size_t InlineScreen(const ConsoleState& console, ColourKind kind, char* out) {
+size_t RestoreSequence(const ScreenCell (&cells)[ScreenRows][ScreenColumns], const TerminalForm& form,
+                       int terminalRows, char* out) {
     Writer w{out, 0};
-    bool plain = kind == ColourKind::None;
-    int last = LastShownRow(console.Cells, plain);
+    w.Put("\x18\x1b[0m");
+    // The status row's keys apply no more once the program has ended: it is never kept.
+    int rows = form.Rows < ScreenRows - 1 ? form.Rows : ScreenRows - 1;
+    int last = LastShownRow(cells, true, rows);
+    int below = form.Top + last + 1;  // the terminal row after the text
+    if (terminalRows > 0 && below > terminalRows) {
+        // The text reaches the terminal's last row: a blank row above it goes (the
+        // lowest), so the text moves up by one and the top row stays; with none, the
+        // terminal scrolls by one row.
+        int blank = last - 1;
+        while (blank >= 1 && LastShownRow(cells, true, blank) == blank) --blank;
+        if (blank >= 1) {
+            w.MoveTo(1, form.Top + blank);
+            w.Put("\x1b[M");
+            w.MoveTo(1, terminalRows);
+        } else {
+            w.MoveTo(1, terminalRows);
+            w.Put("\r\n");
+        }
+    } else {
+        w.MoveTo(1, below);
+        w.Put("\x1b[J");
+    }
+    w.Put("\x1b[?25h");
+    return w.N;
+}
+
+size_t InlineScreen(const ConsoleState& console, const TerminalForm& form, char* out) {
+    Writer w{out, 0};
+    bool plain = form.Colours == ColourKind::None;
+    int last = LastShownRow(console.Cells, true);
     for (int y = 0; y < last; ++y) {
         const ScreenCell* row = console.Cells[y];
         int end = ScreenColumns;
@@ -221,11 +316,17 @@ size_t InlineScreen(const ConsoleState& console, ColourKind kind, char* out) {
                 w.Put(' ');
                 continue;
             }
-            if (!plain) SetStyle(w, style, row[x].Attr, kind);
-            w.Glyph(row[x].Char);
+            if (!plain) SetStyle(w, style, row[x].Attr, form.Colours);
+            w.Glyph(row[x].Char, form.Ascii);
         }
         if (!plain) w.Put("\x1b[0m");
         w.Put('\n');
     }
     return w.N;
+}
+
+size_t InlineScreen(const ConsoleState& console, ColourKind kind, char* out) {
+    TerminalForm form;
+    form.Colours = kind;
+    return InlineScreen(console, form, out);
 }

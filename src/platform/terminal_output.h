@@ -2,7 +2,9 @@
 ** What the terminal backend writes to show the console: plain ANSI sequences built into
 ** a caller's buffer, so that what a present costs can be measured apart from the
 ** terminal. A present writes only the cells that changed since the last one; a blank is
-** written as a coloured blank, never left to an erase.
+** written as a coloured blank, never left to an erase. The screen stands where the
+** terminal's form puts it (centred in a larger terminal, without its status row on one
+** of 24 rows), the margins cleared in the terminal's own colours.
 */
 #pragma once
 
@@ -11,9 +13,19 @@
 
 #include "platform/console.h"
 
-// How the terminal shows colours: the 16 PC colours, 8 colours with bold for the bright
-// foregrounds, or none (bold, underline and reverse video in their place).
-enum class ColourKind : uint8_t { Sixteen, Eight, None };
+// How the terminal shows colours: its 16 colours, 8 colours with bold for the bright
+// foregrounds, none (bold, underline and reverse video in their place), or the PC's own
+// 16 colours as the nearest of a 256-colour palette or as direct colour.
+enum class ColourKind : uint8_t { Sixteen, Eight, None, Palette256, Direct };
+
+// How the screen is shown on the terminal.
+struct TerminalForm {
+    ColourKind Colours = ColourKind::Sixteen;
+    bool Ascii = false;    // the locale has no UTF-8: ASCII stand-ins for the glyphs
+    int Left = 0, Top = 0; // the margins: the screen's first cell at column Left + 1, row Top + 1
+    int Rows = ScreenRows; // the screen rows shown: all, or 24 without the status row
+    bool operator==(const TerminalForm&) const = default;
+};
 
 // What the terminal shows, as far as the backend knows.
 struct TerminalShown {
@@ -22,27 +34,42 @@ struct TerminalShown {
     int Column, Row; // where the terminal's cursor stands; Column 0 when not known
     int Style;       // the attributes in force (StyleOf), -1 when not known
     int Cursor;      // 1 shown, 0 hidden, -1 not known
+    TerminalForm Form;  // the form they were drawn in; another one repaints in full
 };
 
-// The most a present, the small-terminal notice or an inline screen can write.
-constexpr size_t PresentCapacity = ScreenRows * ScreenColumns * 24 + 1024;
+// The most a present, the small-terminal notice or an inline screen can write: a cell
+// can take both colours in direct form (36 bytes) and a glyph of 3.
+constexpr size_t PresentCapacity = ScreenRows * ScreenColumns * 48 + 1024;
 
 // Forgets what the terminal shows, so that the next present repaints in full.
 void ShownForget(TerminalShown& shown);
 // Writes what brings the terminal from `shown` to the console's cells and cursor, and
 // records that it does; gives the byte count (0 when nothing changed).
+size_t PresentScreen(TerminalShown& shown, const ConsoleState& console, const TerminalForm& form, char* out);
+// The same in the top left corner of a terminal of 80 x 25 with UTF-8.
 size_t PresentScreen(TerminalShown& shown, const ConsoleState& console, ColourKind kind, char* out);
-// The notice that the terminal is too small, on a cleared terminal.
+// The notice that the terminal is too small and how to go on, on a cleared terminal,
+// its words wrapped to the terminal's width.
 size_t SmallTerminalNotice(TerminalShown& shown, int columns, int rows, char* out);
 // The screen as lines for a run that never went full screen, down to its last row that
-// shows anything: in colour as the terminal shows it, or (kind None) as plain UTF-8
-// text with the blanks at the end of each row cut.
+// holds text, then a line end: in colour as the terminal shows it, or (colours None) as
+// plain text with the blanks at the end of each row cut.
+size_t InlineScreen(const ConsoleState& console, const TerminalForm& form, char* out);
 size_t InlineScreen(const ConsoleState& console, ColourKind kind, char* out);
-// The last row (1 to 25) that shows anything, 0 when none does: a character other than a
-// blank, or, unless charactersOnly, a background other than black.
-int LastShownRow(const ScreenCell (&cells)[ScreenRows][ScreenColumns], bool charactersOnly);
+// The last row (1 to rows) that shows anything, 0 when none does: a character other
+// than a blank, or, unless charactersOnly, a background other than black.
+int LastShownRow(const ScreenCell (&cells)[ScreenRows][ScreenColumns], bool charactersOnly, int rows = ScreenRows);
+// What gives the terminal back with the screen left standing: normal colours, the rows
+// below its last row with text (the status row among them) cleared in the terminal's
+// own colours, the cursor at the start of the row below that text, visible. Where the
+// text reaches the terminal's last row, its lowest blank row above goes instead, so the
+// top row never scrolls away (without one, the terminal scrolls by a row). CAN first
+// ends any sequence that a signal cut short. Gives the length (at most 48 bytes).
+size_t RestoreSequence(const ScreenCell (&cells)[ScreenRows][ScreenColumns], const TerminalForm& form,
+                       int terminalRows, char* out);
 // The attributes an attribute byte is drawn with: a number that differs exactly when
 // what is written for them differs.
 int StyleOf(uint8_t attr, ColourKind kind);
-// The SGR sequence that sets attr from any earlier state; gives its length.
+// The SGR sequence that sets attr from any earlier state (at most 40 bytes); gives its
+// length.
 size_t StyleSequence(uint8_t attr, ColourKind kind, char* out);

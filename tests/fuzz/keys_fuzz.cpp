@@ -67,7 +67,7 @@ void CheckDecodeKey(const uint8_t* s, size_t n) {
     for (bool complete : {false, true}) {
         KeyMatch m = DecodeKey(s, n, complete);
         FUZZ_CHECK(m.Length <= n);
-        FUZZ_CHECK(m.Key == KeyNone || ValidKey(m.Key));
+        FUZZ_CHECK(m.Key == KeyNone || m.Key == KeyRepaint || ValidKey(m.Key));
         if (complete && n > 0) FUZZ_CHECK(m.Length >= 1);
         if (!complete && m.Length > 0) {
             // A decision taken on these bytes stands when more follow, or when none do.
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<int> direct;
         for (size_t i = 0; i < size;) {
             KeyMatch m = DecodeKey(data + i, size - i, true);
-            if (m.Key != KeyNone) direct.push_back(m.Key);
+            if (m.Key != KeyNone && m.Key != KeyRepaint) direct.push_back(m.Key);  // Ctrl+L: the backend's
             i += m.Length;
         }
         FUZZ_CHECK(direct == whole);

@@ -23,5 +23,6 @@ tl_drive nested ${#steps[@]}
 tl_wait_end nested "inside screen"
 [ "$(tl_exit_code nested)" = 0 ] || fail "inside screen: exit code $(tl_exit_code nested)"
 tl_check_restored nested "inside screen"
-tl_expect nested "$tl_work/nested/step.$((${#steps[@]} - 1))" "inside screen, after the end"
+tl_final "$tl_work/nested/step.$((${#steps[@]} - 1))" >"$tl_work/nested/final"
+tl_expect nested "$tl_work/nested/final" "inside screen, after the end"
 echo ok

@@ -4,8 +4,8 @@
 #
 # A run has a name (its tmux session) and a folder $tl_work/NAME: home/ (made from the
 # test fixtures, as the golden cases have it), and what the pane's shell leaves there:
-# pid, stderr, exit (the exit code, once the program has ended), stty (the terminal's
-# modes after the end), stty-stopped (while stopped by Ctrl+Z; "touch go" continues it).
+# pid, stderr, exit (the exit code, once the program has ended), stty-before and stty
+# (the terminal's settings before the start and after the end), stty-stopped (while stopped by Ctrl+Z; "touch go" continues it).
 set -u
 tl_skip() {
   echo "skipped: $*"
@@ -55,6 +55,7 @@ set -m
 trap : INT
 dir=$1
 shift
+stty -a >"$dir/stty-before"
 sh -c 'echo $$ >"$0/pid"; exec "$@"' "$dir" "$@" 2>"$dir/stderr"
 status=$?
 if [ $status = 148 ]; then
@@ -79,12 +80,23 @@ chmod +x "$tl_work/run.sh"
 # them). "golden OUT KEYS STEP..." splits what orvanel-script printed (in OUT) into
 # KEYS.N (the keys of step N, one a line) and STEP.N (the screen when the program first
 # waits after the keys of steps 0 to N); "pane" turns capture-pane -e -N output on stdin
-# (with the cursor as tmux reports it in $1) into the same form.
+# (with the cursor as tmux reports it in $1) into the same form: the PC colours in any
+# of the forms the program writes (ANSI, 256-colour, direct), the screen taken from the
+# pane at LEFT, TOP (0 when not given) for ROWS rows (25, or 24: row 25 then blank).
+# "final FILE [ROWS]" gives the screen of FILE as the end leaves it: the rows below its
+# last row with text, the status row among them, blank in the terminal's own colours,
+# the cursor at the start of the first of them (text on the terminal's last row: its
+# lowest blank row above goes). "margins LEFT TOP" gives the cells around that screen that are not blank in the
+# terminal's own colours, one a line.
 cat >"$tl_work/screen.py" <<'PY'
 import re, shlex, sys
 
 def swap(c):  # ANSI orders red, green, blue from bit 0; the PC blue, green, red
     return (c & 2) | ((c & 1) << 2) | ((c & 4) >> 2)
+
+PC_RGB = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+          0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF]
+PC_256 = [16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231]
 
 def golden(out, keys_prefix, step_prefix, steps):
     lines = open(out, encoding="utf-8").read().split("\n")
@@ -117,6 +129,8 @@ def golden(out, keys_prefix, step_prefix, steps):
                 taken += 1
             pos += 1
         kind, header, body = events[pos]
+        if kind == "end":  # the program ends there: what the end leaves is looked at
+            open("%s.%d.end" % (step_prefix, n), "w").close()
         m = re.search(r"cursor (\d+),(\d+) (shown|hidden)", header)
         cursor = "cursor %s,%s shown" % (m.group(1), m.group(2)) if m.group(3) == "shown" else "cursor hidden"
         text = [r.rstrip(" ") for r in body[:25]]
@@ -136,20 +150,16 @@ def expand_all(steps):
     for s in steps:
         yield from expand(s)
 
-def pane(cursor):
-    x, y, flag = cursor.split()
-    data = sys.stdin.read()
-    rows = data.split("\n")[:25]
+def cells(data):  # the pane's rows as lists of (character, colours)
     fg = bg = None
     bold = False
-    text, colours = [], []
-    for row in rows:
-        t, c = [], []
+    rows = []
+    for row in data.split("\n"):
+        r = []
         for m in re.finditer(r"\x1b\[([0-9;:]*)m|(.)", row):
             if m.group(2) is not None:
-                t.append(m.group(2))
                 f = "?" if fg is None else "%x" % (fg + (8 if bold and fg < 8 else 0))
-                c.append(f + ("?" if bg is None else "%x" % bg))
+                r.append((m.group(2), f + ("?" if bg is None else "%x" % bg)))
                 continue
             ps = [int(p) if p else 0 for p in re.split("[;:]", m.group(1))]
             i = 0
@@ -176,27 +186,68 @@ def pane(cursor):
                     bg = None
                 elif p in (38, 48) and i + 2 < len(ps) and ps[i + 1] == 5:
                     v = ps[i + 2]
-                    v = (swap(v & 7) | (v & 8)) if v < 16 else None
+                    v = (swap(v & 7) | (v & 8)) if v < 16 else (PC_256.index(v) if v in PC_256 else None)
                     if p == 38:
                         fg = v
                     else:
                         bg = v
                     i += 2
+                elif p in (38, 48) and i + 4 < len(ps) and ps[i + 1] == 2:
+                    rgb = (ps[i + 2] << 16) | (ps[i + 3] << 8) | ps[i + 4]
+                    v = PC_RGB.index(rgb) if rgb in PC_RGB else None
+                    if p == 38:
+                        fg = v
+                    else:
+                        bg = v
+                    i += 4
                 else:  # underline, reverse and the like: not what the program draws here
                     fg = bg = None
                 i += 1
-        text.append("".join(t).rstrip(" "))
-        colours.append("".join(c).ljust(160, "?"))
-    while len(text) < 25:
-        text.append("")
-        colours.append("?" * 160)
-    head = "cursor %d,%d shown" % (int(x) + 1, int(y) + 1) if flag == "1" else "cursor hidden"
+        rows.append(r)
+    return rows
+
+def pane(cursor, left=0, top=0, count=25):
+    x, y, flag = cursor.split()
+    grid = cells(sys.stdin.read())
+    text, colours = [], []
+    for n in range(25):
+        row = grid[top + n][left:left + 80] if n < count and top + n < len(grid) else []
+        text.append("".join(c for c, _ in row).rstrip(" "))
+        colours.append("".join(k for _, k in row).ljust(160, "?"))
+    cx, cy = int(x) - left, int(y) - top
+    head = "cursor %d,%d shown" % (cx + 1, cy + 1) if flag == "1" else "cursor hidden"
     print("\n".join([head] + text + colours))
+
+def final(path, rows):  # the screen as the end leaves it on a terminal of 24 or 25 rows
+    lines = open(path, encoding="utf-8").read().split("\n")
+    text, colours = lines[1:26], lines[26:51]
+    last = max([y + 1 for y in range(min(rows, 24)) if text[y].strip(" ")] or [0])
+    for y in range(last, 25):
+        text[y], colours[y] = "", "?" * 160
+    if last == rows:  # text on the terminal's last row: the lowest blank row above it goes
+        blank = [y for y in range(last - 1) if not text[y].strip(" ")]
+        if blank:
+            del text[blank[-1]], colours[blank[-1]]
+            text.insert(24, "")
+            colours.insert(24, "?" * 160)
+            last -= 1
+    print("\n".join(["cursor 1,%d shown" % (last + 1)] + text + colours))
+
+def margins(left, top):
+    for y, row in enumerate(cells(sys.stdin.read())):
+        for x, (c, k) in enumerate(row):
+            inside = left <= x < left + 80 and top <= y < top + 25
+            if not inside and (c != " " or k != "??"):
+                print("%d,%d %r %s" % (x + 1, y + 1, c, k))
 
 if sys.argv[1] == "golden":
     golden(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:])
+elif sys.argv[1] == "final":
+    final(sys.argv[2], int(sys.argv[3]) if len(sys.argv) > 3 else 25)
+elif sys.argv[1] == "margins":
+    margins(int(sys.argv[2]), int(sys.argv[3]))
 else:
-    pane(sys.argv[2])
+    pane(sys.argv[2], *[int(a) for a in sys.argv[3:]])
 PY
 
 # tl_home DIR: a home made from the test fixtures.
@@ -224,7 +275,7 @@ tl_steps() {
 }
 
 # tl_start NAME TERM [VAR=VALUE...] [-- ARGUMENT...]: orvanel from the installed layout in
-# a new pane of 80 x 25, in the home $tl_work/NAME/home (made if missing), on the fixed
+# a new pane of 80 x 25 (or $tl_x x $tl_y), in the home $tl_work/NAME/home (made if missing), on the fixed
 # date. tmux gives a pane its own TERM: ours is set in the pane's command.
 tl_start() {
   local name=$1 term=$2
@@ -238,7 +289,7 @@ tl_start() {
   mkdir -p "$dir"
   rm -f "$dir/exit" "$dir/stderr" "$dir/stty" "$dir/pid" "$dir/stty-stopped" "$dir/go"
   [ -d "$dir/home" ] || tl_home "$dir/home"
-  tl_tmux -f /dev/null new-session -d -s "$name" -x 80 -y 25 \
+  tl_tmux -f /dev/null new-session -d -s "$name" -x "${tl_x:-80}" -y "${tl_y:-25}" \
     env TERM="$term" ORVANEL_HOME="$dir/home" ORVANEL_PRINTER="$dir/home/PRINTER.TXT" "${vars[@]}" \
     "${tl_wrapper[@]}" "$tl_work/run.sh" "$dir" env LD_PRELOAD="$tl_faketime" FAKETIME="@$tl_date 10:00:00" \
     FAKETIME_DONT_FAKE_MONOTONIC=1 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
@@ -248,22 +299,40 @@ tl_start() {
 # A program that the pane runs the pane's shell in (as GNU screen), when set.
 tl_wrapper=()
 
-# tl_screen NAME: the pane in the common form.
+# tl_screen NAME [LEFT TOP ROWS]: the pane in the common form (the screen at LEFT, TOP).
 tl_screen() {
-  local cursor
-  cursor=$(tl_tmux display -p -t "$1" '#{cursor_x} #{cursor_y} #{cursor_flag}') || return 1
-  tl_tmux capture-pane -p -e -N -t "$1" | tl_py "$tl_work/screen.py" pane "$cursor"
+  local cursor name=$1
+  shift
+  cursor=$(tl_tmux display -p -t "$name" '#{cursor_x} #{cursor_y} #{cursor_flag}') || return 1
+  tl_tmux capture-pane -p -e -N -t "$name" | tl_py "$tl_work/screen.py" pane "$cursor" "$@"
 }
 
-# tl_shows NAME FILE: the pane is as FILE says (its diff kept in $tl_work/NAME/diff).
+# tl_shows NAME FILE [LEFT TOP ROWS]: the pane is as FILE says (its diff kept in
+# $tl_work/NAME/diff).
 tl_shows() {
-  tl_screen "$1" >"$tl_work/$1/pane" && diff -u "$2" "$tl_work/$1/pane" >"$tl_work/$1/diff"
+  local name=$1 file=$2
+  shift 2
+  tl_screen "$name" "$@" >"$tl_work/$name/pane" && diff -u "$file" "$tl_work/$name/pane" >"$tl_work/$name/diff"
 }
 
-# tl_expect NAME FILE WHAT: waits until the pane is as FILE says, else fails.
+# tl_expect NAME FILE WHAT [LEFT TOP ROWS]: waits until the pane is as FILE says, else fails.
 tl_expect() {
-  tl_wait_for tl_shows "$1" "$2" || fail "$1: $3: the pane differs from the expected screen:
-$(cat "$tl_work/$1/diff")"
+  local name=$1 file=$2 what=$3
+  shift 3
+  tl_wait_for tl_shows "$name" "$file" "$@" || fail "$name: $what: the pane differs from the expected screen:
+$(cat "$tl_work/$name/diff")"
+}
+
+# tl_final FILE [ROWS]: the screen of FILE as the end leaves it standing on a terminal
+# of 25 rows (or ROWS).
+tl_final() {
+  tl_py "$tl_work/screen.py" final "$@"
+}
+
+# tl_without_status FILE: the screen of FILE as a terminal of 24 rows shows it: row 25
+# blank in the terminal's own colours.
+tl_without_status() {
+  sed -e '26s/.*//' -e "51s/.*/$(printf '?%.0s' {1..160})/" "$1"
 }
 
 # tl_send NAME N: sends the keys of step N (orvanel-script's names, and quoted texts).
@@ -282,13 +351,19 @@ tl_send() {
   done <"$tl_work/$1/keys.$2"
 }
 
-# tl_drive NAME COUNT: step 0, then for each further step its keys and its screen.
+# tl_drive NAME COUNT: step 0, then for each further step its keys and its screen (for
+# a step that ends the program, the screen as the end leaves it).
 tl_drive() {
-  local n
+  local n step
   tl_expect "$1" "$tl_work/$1/step.0" "step 0 (the first key wait)"
   for ((n = 1; n < $2; n++)); do
     tl_send "$1" $n
-    tl_expect "$1" "$tl_work/$1/step.$n" "step $n ($(tr '\n' ' ' <"$tl_work/$1/keys.$n"))"
+    step=$tl_work/$1/step.$n
+    if [ -f "$step.end" ]; then
+      tl_final "$step" >"$step.final"
+      step=$step.final
+    fi
+    tl_expect "$1" "$step" "step $n ($(tr '\n' ' ' <"$tl_work/$1/keys.$n"))"
   done
 }
 

@@ -18,7 +18,9 @@ for t in "${terms[@]}"; do
   [ "$(tl_exit_code "$t")" = 0 ] || fail "$t: exit code $(tl_exit_code "$t")"
   [ ! -s "$tl_work/$t/stderr" ] || fail "$t: stderr: $(cat "$tl_work/$t/stderr")"
   tl_check_restored "$t" "$t"
-  # The end leaves the exit screen standing, the shell's cursor below it.
-  tl_expect "$t" "$tl_work/$t/step.$((${#steps[@]} - 1))" "after the end"
+  # The end leaves the exit screen standing without the status row, the rest in the
+  # terminal's own colours, the shell's cursor below it.
+  tl_final "$tl_work/$t/step.$((${#steps[@]} - 1))" >"$tl_work/$t/final"
+  tl_expect "$t" "$tl_work/$t/final" "after the end"
 done
 echo ok

@@ -97,7 +97,7 @@ wait_for ended || fail "Ctrl+C does not end the program"
 check_restored "Ctrl+C"
 
 # Ctrl+Z gives the terminal back while the program is stopped; continued, it takes it
-# again and repaints in full (the restore moved the cursor below the screen).
+# again and repaints in full (the restore moved the cursor below the screen's text).
 pane_modes() {
   stty -a -F "$(tmux -L "$sock" display -p -t run '#{pane_tty}')" >"$work/stty-now" && modes "$work/stty-now"
 }
@@ -107,7 +107,9 @@ tmux -L "$sock" send-keys -t run C-z
 wait_for test -f "$work/stty-stopped" || fail "Ctrl+Z does not stop the program"
 [ "$(modes "$work/stty-stopped")" = "isig icanon echo " ] || fail "Ctrl+Z: modes while stopped: $(modes "$work/stty-stopped")"
 [ "$(tmux -L "$sock" display -p -t run '#{cursor_flag}')" = 1 ] || fail "Ctrl+Z: the cursor is hidden while stopped"
-[ "$(row 1)" != "$title" ] || fail "Ctrl+Z: the cursor was not moved below the screen"
+# Stopped, the screen stays without its status row, the title row in place.
+[ "$(row 1)" = "$title" ] || fail "Ctrl+Z: the title row went: $(row 1)"
+[ "$(row 25)" != "$status" ] || fail "Ctrl+Z: the status row stays while stopped"
 touch "$work/go"
 continued() { [ "$(pane_modes)" = "isig -icanon -echo " ] && title_shown; }
 wait_for continued || fail "continued: no raw mode or no repaint: $(pane_modes)"

@@ -55,15 +55,17 @@ TEST(TerminalKeys, EachSequenceWholeAndSplitAtEveryByte) {
         for (size_t cut = 1; cut < s.size(); ++cut)
             EXPECT_EQ(Decode({s.substr(0, cut), s.substr(cut)}), std::vector<int>{c.Key})
                 << s.substr(1) << " cut at " << cut;
-        // Split with the Esc delay passing after the cut: only a lone Esc (or Esc with
-        // its introducer) is decided by the delay; a longer start waits for the rest.
+        // Split with the Esc delay passing after the cut: the start is decided by the
+        // delay (Esc and its introducer as typed, or a cut sequence dropped), and the
+        // rest is typed text; the two never join into the key.
         if (s.size() > 3) {
             KeyDecoderReset(Decoder);
             KeyDecoderFeed(Decoder, reinterpret_cast<const unsigned char*>(s.data()), 3);
+            EXPECT_TRUE(KeyDecoderAwaitsDelay(Decoder)) << s.substr(1);
             KeyDecoderDelayPassed(Decoder);
+            EXPECT_FALSE(KeyDecoderAwaitsDelay(Decoder)) << s.substr(1);
             KeyDecoderFeed(Decoder, reinterpret_cast<const unsigned char*>(s.data()) + 3, s.size() - 3);
-            EXPECT_EQ(KeyDecoderTake(Decoder), c.Key) << s.substr(1);
-            EXPECT_EQ(KeyDecoderTake(Decoder), KeyNone);
+            for (int k; (k = KeyDecoderTake(Decoder)) != KeyNone;) EXPECT_NE(k, c.Key) << s.substr(1);
         }
     }
 }
@@ -85,6 +87,51 @@ TEST(TerminalKeys, EscAloneWaitsForTheDelay) {
     // Esc twice, or Esc before a sequence.
     EXPECT_EQ(Decode({"\x1b\x1b"}), (std::vector<int>{27, 27}));
     EXPECT_EQ(Decode({"\x1b\x1b[B"}), (std::vector<int>{27, X(80)}));
+}
+
+// A sequence cut short (a terminal or a link that lost its end) ends after the Esc
+// delay: what there was of it is dropped, and the typing after it is typed text.
+TEST(TerminalKeys, ACutSequenceEndsAfterTheDelay) {
+    const std::vector<int> laughing = {'l', 'a', 'u', 'g', 'h', 'i', 'n', 'g'};
+    const std::vector<std::string> cuts = {"\x1b[1",   "\x1b[1;",   "\x1b[1;5", "\x1b[15",
+                                           "\x1b[[",   "\x1bO5",    "\x1b[?1;2", "\x1b[" + std::string(40, '1')};
+    for (const std::string& cut : cuts) {
+        KeyDecoderReset(Decoder);
+        KeyDecoderFeed(Decoder, reinterpret_cast<const unsigned char*>(cut.data()), cut.size());
+        EXPECT_TRUE(KeyDecoderAwaitsDelay(Decoder)) << cut.substr(1);
+        KeyDecoderDelayPassed(Decoder);
+        EXPECT_FALSE(KeyDecoderAwaitsDelay(Decoder)) << cut.substr(1);
+        KeyDecoderFeed(Decoder, reinterpret_cast<const unsigned char*>("laughing"), 8);
+        std::vector<int> keys;
+        for (int k; (k = KeyDecoderTake(Decoder)) != KeyNone;) keys.push_back(k);
+        EXPECT_EQ(keys, laughing) << cut.substr(1);
+    }
+    // Without the delay between them, the bytes are one sequence still (the final byte
+    // came in the next read).
+    EXPECT_EQ(Decode({"\x1b[1", "~"}, false), std::vector<int>{X(71)});
+}
+
+// Ctrl+L is the backend's: a repaint asked for, never a key.
+TEST(TerminalKeys, CtrlLAsksForARepaint) {
+    KeyDecoderReset(Decoder);
+    EXPECT_FALSE(Decoder.RepaintAsked);
+    KeyDecoderFeed(Decoder, reinterpret_cast<const unsigned char*>("a\x0c" "b"), 3);
+    EXPECT_TRUE(Decoder.RepaintAsked);
+    EXPECT_EQ(KeyDecoderTake(Decoder), 'a');
+    EXPECT_EQ(KeyDecoderTake(Decoder), 'b');
+    EXPECT_EQ(KeyDecoderTake(Decoder), KeyNone);
+}
+
+// In a locale whose character set is not UTF-8, typed text is ASCII: other bytes go.
+TEST(TerminalKeys, AsciiLocaleDropsBytesAboveAscii) {
+    KeyDecoderReset(Decoder);
+    Decoder.Utf8 = false;
+    KeyDecoderFeed(Decoder, reinterpret_cast<const unsigned char*>("a\xc3\xa9" "b\xe9" "c"), 6);
+    std::vector<int> keys;
+    for (int k; (k = KeyDecoderTake(Decoder)) != KeyNone;) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<int>{'a', 'b', 'c'}));
+    KeyDecoderReset(Decoder);
+    EXPECT_TRUE(Decoder.Utf8);
 }
 
 TEST(TerminalKeys, EscThenALetterIsEscThenTheLetter) {

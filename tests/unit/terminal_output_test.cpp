@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/terminal_output.h"
@@ -20,7 +21,7 @@ std::string Present(ColourKind kind = ColourKind::Sixteen) {
 }
 
 std::string Style(uint8_t attr, ColourKind kind) {
-    char s[32];
+    char s[64];
     return std::string(s, StyleSequence(attr, kind, s));
 }
 
@@ -129,10 +130,33 @@ TEST_F(TerminalOutput, ForgottenScreenIsRepaintedInFull) {
     EXPECT_GE(Present().size(), 2000u);
 }
 
+// The notice says how to go on, its words wrapped to the width, on the rows there are.
 TEST_F(TerminalOutput, SmallTerminalNoticeFitsItsWidth) {
-    size_t n = SmallTerminalNotice(Shown, 20, 5, Out);
-    std::string s(Out, n);
-    EXPECT_EQ(s, "\x1b[0m\x1b[H\x1b[2JOrvanel needs a term");
+    const std::string text = "Orvanel needs a terminal of 80 x 24 or more; this one is 20 x 5. Make the window at "
+                             "least 80 x 24, or press Esc to leave.";
+    const std::string clear = "\x1b[0m\x1b[H\x1b[2J";
+    std::string s(Out, SmallTerminalNotice(Shown, 20, 5, Out));
+    ASSERT_EQ(s.substr(0, clear.size()), clear);
+    std::vector<std::string> rows;
+    for (size_t i = clear.size(), e; i <= s.size(); i = e + 2) {
+        e = s.find("\r\n", i);
+        if (e == std::string::npos) e = s.size();
+        rows.push_back(s.substr(i, e - i));
+    }
+    ASSERT_EQ(rows.size(), 5u);
+    std::string joined;
+    for (const std::string& r : rows) {
+        EXPECT_LE(r.size(), 20u) << r;
+        joined += (joined.empty() ? "" : " ") + r;
+    }
+    EXPECT_EQ(joined, text.substr(0, joined.size()));
+    EXPECT_EQ(rows[0], "Orvanel needs a");
+    // Wide enough: all of it on one row; a word wider than the terminal is cut.
+    s.assign(Out, SmallTerminalNotice(Shown, 79, 23, Out));
+    EXPECT_EQ(s, clear + "Orvanel needs a terminal of 80 x 24 or more; this one is 79 x 23. Make the\r\n"
+                         "window at least 80 x 24, or press Esc to leave.");
+    s.assign(Out, SmallTerminalNotice(Shown, 5, 1, Out));
+    EXPECT_EQ(s, clear + "Orvan");
 }
 
 TEST_F(TerminalOutput, InlineScreenAsPlainText) {
@@ -143,11 +167,14 @@ TEST_F(TerminalOutput, InlineScreenAsPlainText) {
     Console.Cells[5][0].Attr = 0x70;  // a coloured blank shows only in colour
     size_t n = InlineScreen(Console, ColourKind::None, Out);
     EXPECT_EQ(std::string(Out, n), "Top\n\n         \xc3\xbc" "ber \xe2\x94\x80\n");
+    // In colour, down to the last row with text as well: a coloured blank row below it
+    // would push the shell's prompt down.
     n = InlineScreen(Console, ColourKind::Sixteen, Out);
     std::string colour(Out, n);
-    EXPECT_EQ(std::count(colour.begin(), colour.end(), '\n'), 6);
+    EXPECT_EQ(std::count(colour.begin(), colour.end(), '\n'), 3);
     EXPECT_NE(colour.find("\x1b[0;37;40mTop"), std::string::npos);
-    EXPECT_NE(colour.find("\x1b[0;30;47m "), std::string::npos);
+    EXPECT_EQ(colour.find("\x1b[0;30;47m"), std::string::npos);
+    EXPECT_EQ(colour.substr(colour.size() - 5), "\x1b[0m\n");
     // A blank screen writes nothing.
     ConsoleInit();
     EXPECT_EQ(InlineScreen(Console, ColourKind::Sixteen, Out), 0u);
@@ -165,11 +192,96 @@ TEST_F(TerminalOutput, AFullScreenOfChangingColoursFitsTheBuffer) {
     for (int y = 0; y < ScreenRows; ++y)
         for (int x = 0; x < ScreenColumns; ++x)
             Console.Cells[y][x] = ScreenCell{static_cast<uint8_t>(176 + (x + y) % 48), static_cast<uint8_t>(x * 7 + y)};
-    for (ColourKind kind : {ColourKind::Sixteen, ColourKind::Eight, ColourKind::None}) {
+    for (ColourKind kind :
+         {ColourKind::Sixteen, ColourKind::Eight, ColourKind::None, ColourKind::Palette256, ColourKind::Direct}) {
         ShownForget(Shown);
         EXPECT_LE(Present(kind).size(), PresentCapacity);
         EXPECT_LE(InlineScreen(Console, kind, Out), PresentCapacity);
     }
+}
+
+// 256 colours and direct colour: the PC's own values, never the theme's first 16.
+TEST_F(TerminalOutput, ThePcPaletteOnTerminalsThatHaveOne) {
+    EXPECT_EQ(Style(0x1E, ColourKind::Palette256), "\x1b[0;38;5;227;48;5;19m");  // yellow on blue
+    EXPECT_EQ(Style(0x70, ColourKind::Palette256), "\x1b[0;38;5;16;48;5;248m");  // black on light grey
+    EXPECT_EQ(Style(0x0F, ColourKind::Palette256), "\x1b[0;38;5;231;48;5;16m");
+    EXPECT_EQ(Style(0x1E, ColourKind::Direct), "\x1b[0;38;2;255;255;85;48;2;0;0;170m");
+    EXPECT_EQ(Style(0x68, ColourKind::Direct), "\x1b[0;38;2;85;85;85;48;2;170;85;0m");
+    // A change of one colour writes that one alone.
+    Console.Cells[0][0] = ScreenCell{'a', 0x1E};
+    Console.Cells[0][1] = ScreenCell{'b', 0x1F};
+    Console.Cells[0][2] = ScreenCell{'c', 0x4F};
+    std::string s = Present(ColourKind::Palette256);
+    EXPECT_NE(s.find("\x1b[0;38;5;227;48;5;19ma\x1b[38;5;231mb\x1b[48;5;124mc"), std::string::npos) << s;
+}
+
+// Larger than 80 x 25: the screen centred, the margins cleared in the terminal's own
+// colours; at 24 rows the status row is left out and the cursor kept above it.
+TEST_F(TerminalOutput, TheScreenWhereTheFormPutsIt) {
+    TerminalForm centred;
+    centred.Left = 20;
+    centred.Top = 7;
+    Console.Cells[0][0] = ScreenCell{'T', 0x1E};
+    Console.Cells[24][79] = ScreenCell{'S', 0x70};
+    std::string s(Out, PresentScreen(Shown, Console, centred, Out));
+    EXPECT_EQ(s.substr(0, 24), "\x1b[0m\x1b[H\x1b[2J\x1b[?25l\x1b[8;21H");
+    EXPECT_NE(s.find("T"), std::string::npos);
+    EXPECT_NE(s.find("\x1b[32;21H"), std::string::npos);  // row 25 of the screen
+    EXPECT_NE(s.find("S"), std::string::npos);
+    // The same form again: only what changed.
+    Console.Cells[2][3].Char = 'x';
+    s.assign(Out, PresentScreen(Shown, Console, centred, Out));
+    EXPECT_EQ(s, "\x1b[?25l\x1b[10;24H\x1b[37;40mx\x1b[8;21H\x1b[?25h");
+    // Another form repaints in full.
+    TerminalForm short24;
+    short24.Rows = 24;
+    Console.CursorVisible = true;
+    Console.CursorX = 5, Console.CursorY = 25;
+    s.assign(Out, PresentScreen(Shown, Console, short24, Out));
+    EXPECT_EQ(s.substr(0, 11), "\x1b[0m\x1b[H\x1b[2J");
+    EXPECT_EQ(s.find("S"), std::string::npos);
+    EXPECT_EQ(s.find("\x1b[25;"), std::string::npos);
+    EXPECT_EQ(s.substr(s.size() - 13), "\x1b[24;5H\x1b[?25h");
+}
+
+// Where the locale has no UTF-8, every code is one ASCII character.
+TEST_F(TerminalOutput, AsciiStandInsWithoutUtf8) {
+    for (int y = 0; y < ScreenRows; ++y)
+        for (int x = 0; x < ScreenColumns; ++x) Console.Cells[y][x] = ScreenCell{static_cast<uint8_t>(y * 80 + x), 0x1E};
+    TerminalForm ascii;
+    ascii.Ascii = true;
+    std::string s(Out, PresentScreen(Shown, Console, ascii, Out));
+    EXPECT_EQ(std::count_if(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) > 127; }), 0);
+    ConsoleInit();
+    ConsoleWrite("\xda\xc4\xbf\xb3\x1b\x18\x19\x1a\x82\xe1\xfe\x01\x7f");
+    s.assign(Out, InlineScreen(Console, TerminalForm{ColourKind::None, true}, Out));
+    EXPECT_EQ(s, "+-+|<^v>eB#o?\n");
+}
+
+// What the end leaves: the screen standing without its status row, the rest in the
+// terminal's colours, the cursor below the last row with text; a screen that fills the
+// terminal scrolls one row, never more.
+TEST_F(TerminalOutput, TheRestoreLeavesTheScreenStanding) {
+    auto restore = [&](const TerminalForm& form, int terminalRows) {
+        return std::string(Out, RestoreSequence(Console.Cells, form, terminalRows, Out));
+    };
+    TerminalForm normal, centred, short24;
+    centred.Top = 7;
+    short24.Rows = 24;
+    Console.Cells[0][0].Char = 'T';
+    Console.Cells[16][5].Char = 'L';
+    Console.Cells[24][4].Char = 'S';  // the status row
+    EXPECT_EQ(restore(normal, 25), "\x18\x1b[0m\x1b[18;1H\x1b[J\x1b[?25h");
+    EXPECT_EQ(restore(centred, 40), "\x18\x1b[0m\x1b[25;1H\x1b[J\x1b[?25h");
+    EXPECT_EQ(restore(short24, 24), "\x18\x1b[0m\x1b[18;1H\x1b[J\x1b[?25h");
+    Console.Cells[23][0].Char = 'x';
+    EXPECT_EQ(restore(normal, 25), "\x18\x1b[0m\x1b[25;1H\x1b[J\x1b[?25h");
+    // Text on the terminal's last row: the lowest blank row above it goes (row 23).
+    EXPECT_EQ(restore(short24, 24), "\x18\x1b[0m\x1b[23;1H\x1b[M\x1b[24;1H\x1b[?25h");
+    for (int y = 1; y < 23; ++y) Console.Cells[y][0].Char = 'r';
+    EXPECT_EQ(restore(short24, 24), "\x18\x1b[0m\x1b[24;1H\r\n\x1b[?25h");  // no blank row: a scroll
+    ConsoleInit();
+    EXPECT_EQ(restore(normal, 25), "\x18\x1b[0m\x1b[1;1H\x1b[J\x1b[?25h");
 }
 
 }  // namespace
