@@ -44,7 +44,7 @@ grep -q "DOS Parameters:" "$work/h" || bad "/H shows the option summary"
 "$build/bin/orvanel-script" --date 1994-01-05 --screens --keys Esc >"$work/out"
 grep -q "^ Orvanel $version  " "$work/out" || bad "the title row does not name version $version"
 grep -q "Orvanel $version for Unix" "$work/out" || bad "the exit screen does not name version $version"
-grep -q "^\.TH ORVANEL 1 \"\" \"Orvanel $version\"" "$build/share/man/man1/orvanel.1" || bad "the manual page does not name version $version"
+grep -q "^\.TH ORVANEL 1 \"\" \"Orvanel $version\"" "$build/docs/orvanel.1" || bad "the manual page does not name version $version"
 grep -q "ORVANEL $version - THE USER'S MANUAL" "$build/share/orvanel/MANUAL.DOC" || bad "MANUAL.DOC does not name version $version"
 grep -rq "@PROJECT_VERSION@" "$build/share" && bad "a placeholder was left in the built files"
 
