@@ -7,5 +7,7 @@
 #include <cstdint>
 
 void RunMainMenu();
+// Forgets a running key loop and its request (part of ResetProgram).
+void ScreenLoopReset();
 void DispatchKey();
 void ShowGroup();

@@ -38,5 +38,9 @@ void BackendSuspend();
 void BackendResume();
 // The program ends with this exit code: the final screen stays, the terminal is restored.
 void BackendFinish(int code);
+// Forgets what the backend holds from before (part of ResetProgram): the script driver
+// its keys, clock, date and options; the terminal the keys half decoded and the screen
+// it showed, so the next present draws every cell.
+void BackendReset();
 // Restores the terminal at once; safe to call twice and from a signal handler.
 void BackendRestore();

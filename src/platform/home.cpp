@@ -93,6 +93,11 @@ bool CopyNew(const char* from, const char* to, mode_t mode) {
 
 }  // namespace
 
+void HomeReset() {
+    ProgramPath[0] = ExeDir[0] = DataDir[0] = Home[0] = 0;
+    Found = false;
+}
+
 void HomeSetProgramPath(const char* argv0) {
     std::snprintf(ProgramPath, sizeof ProgramPath, "%s", argv0 ? argv0 : "");
 }

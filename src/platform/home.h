@@ -13,5 +13,8 @@ void HomeSetProgramPath(const char* argv0);
 const char* HomeDirectory();
 // The shipped data directory beside the executable.
 const char* HomeDataDirectory();
+// Forgets the paths found, so the next call of HomeDirectory looks again (part of
+// ResetProgram).
+void HomeReset();
 // Copies every shipped file that home lacks. Gives the number of files copied.
 int HomeSeed(const char* home, const char* data);

@@ -217,4 +217,12 @@ void BackendFinish(int) {
 
 void BackendRestore() {}
 
+void BackendReset() {
+    KeyCount = NextKey = 0;
+    Now = 0;
+    PrintScreens = PrintColours = Finished = false;
+    DateGiven = false;
+    GivenDate = SystemDate{};
+}
+
 uint64_t ScriptClock() { return Now; }

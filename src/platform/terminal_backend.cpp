@@ -414,3 +414,8 @@ void BackendFinish(int) {
 }
 
 void BackendRestore() { RestoreTerminal(); }
+
+void BackendReset() {
+    KeyDecoderReset(Decoder);
+    ShownForget(Shown);
+}

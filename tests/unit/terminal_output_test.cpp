@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/terminal_output.h"
+#include "program_test.h"
 
 namespace {
 
@@ -24,10 +25,10 @@ std::string Style(uint8_t attr, ColourKind kind) {
     return std::string(s, StyleSequence(attr, kind, s));
 }
 
-class TerminalOutput : public ::testing::Test {
+class TerminalOutput : public ProgramTest {
 protected:
     void SetUp() override {
-        ConsoleInit();
+        ProgramTest::SetUp();
         ShownForget(Shown);
     }
 };
