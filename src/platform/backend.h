@@ -42,5 +42,3 @@ void BackendFinish(int code);
 // its keys, clock, date and options; the terminal the keys half decoded and the screen
 // it showed, so the next present draws every cell.
 void BackendReset();
-// Restores the terminal at once; safe to call twice and from a signal handler.
-void BackendRestore();

@@ -33,8 +33,6 @@ extern ConsoleState Console;
 void ConsoleInit();
 void ConsoleWindow(int x1, int y1, int x2, int y2);
 void ConsoleGotoXY(int x, int y);
-int ConsoleWhereX();
-int ConsoleWhereY();
 void ConsoleTextColor(int colour);
 void ConsoleTextBackground(int colour);
 void ConsoleClrScr();

@@ -102,11 +102,6 @@ void HomeSetProgramPath(const char* argv0) {
     std::snprintf(ProgramPath, sizeof ProgramPath, "%s", argv0 ? argv0 : "");
 }
 
-const char* HomeDataDirectory() {
-    FindExeDir();
-    return DataDir;
-}
-
 int HomeSeed(const char* home, const char* data) {
     DIR* d = opendir(data);
     if (!d) return 0;

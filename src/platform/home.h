@@ -11,8 +11,6 @@
 void HomeSetProgramPath(const char* argv0);
 // The home directory, found (and seeded) on the first call; empty when none can be made.
 const char* HomeDirectory();
-// The shipped data directory beside the executable.
-const char* HomeDataDirectory();
 // Forgets the paths found, so the next call of HomeDirectory looks again (part of
 // ResetProgram).
 void HomeReset();

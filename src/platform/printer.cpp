@@ -14,20 +14,13 @@
 #include "platform/home.h"
 #include "platform/runtime_error.h"
 #include "platform/textfile.h"
+#include "platform/write_all.h"
 
 namespace {
 
 void WriteAll(Printer& p, const char* s, size_t n, const char* file, int line) {
     if (p.Fd < 0) RuntimeErrorAt(p.OpenError ? p.OpenError : 105, file, line);
-    while (n > 0) {
-        ssize_t w = write(p.Fd, s, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            RuntimeErrorAt(IoErrorFromErrno(errno, true), file, line);
-        }
-        s += w;
-        n -= static_cast<size_t>(w);
-    }
+    if (int err = ::WriteAll(p.Fd, s, n)) RuntimeErrorAt(IoErrorFromErrno(err, true), file, line);
 }
 
 
@@ -74,10 +67,6 @@ void PrinterWriteAt(Printer& p, const char* s, size_t n, const char* file, int l
         s += take;
         n -= take;
     }
-}
-
-void PrinterWriteRawAt(Printer& p, const char* s, size_t n, const char* file, int line) {
-    WriteAll(p, s, n, file, line);
 }
 
 void PrinterPrintScreenAt(Printer& p, const char* file, int line) {

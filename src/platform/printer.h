@@ -17,9 +17,6 @@ void PrinterOpen(Printer& p);
 // Writes code-page-437 text; a failure goes to the run-time error report.
 void PrinterWriteAt(Printer& p, const char* s, size_t n, const char* file, int line);
 #define PrinterWrite(p, s, n) PrinterWriteAt((p), (s), (n), __FILE__, __LINE__)
-// Writes the bytes as they are (a form file copied to the printer).
-void PrinterWriteRawAt(Printer& p, const char* s, size_t n, const char* file, int line);
-#define PrinterWriteRaw(p, s, n) PrinterWriteRawAt((p), (s), (n), __FILE__, __LINE__)
 
 // The print-screen service: the 25 rows of the screen as it stands, trailing blanks cut,
 // each ended by CR LF; a file gets the screen's glyphs in UTF-8, a device code page 437

@@ -73,6 +73,10 @@ struct ShortString {
         return p ? static_cast<int>(static_cast<const char*>(p) - Text) : -1;
     }
     bool Contains(char c) const { return Find(c) >= 0; }
+    // True when the n characters of s stand somewhere in the string; always for n 0.
+    bool Holds(const char* s, size_t n) const {
+        return n == 0 || (n <= Length && memmem(Text, Length, s, n) != nullptr);
+    }
     bool Equals(const char* s) const {
         size_t n = std::strlen(s);
         return n == Length && std::memcmp(Text, s, n) == 0;

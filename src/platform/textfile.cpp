@@ -17,6 +17,7 @@
 
 #include "platform/codepage.h"
 #include "platform/runtime_error.h"
+#include "platform/write_all.h"
 
 namespace {
 
@@ -225,20 +226,8 @@ const unsigned char* FindBytes(const unsigned char* b, size_t len, const char* p
     return n > rest ? nullptr : static_cast<const unsigned char*>(memmem(p, rest, pattern, n));
 }
 
-bool LineHolds(const ShortString<255>& line, const char* pattern, size_t n) {
-    return n == 0 || (n <= line.Length && memmem(line.Text, line.Length, pattern, n) != nullptr);
-}
-
 void WriteAll(int fd, const char* s, size_t n, const char* file, int at) {
-    while (n > 0) {
-        ssize_t w = write(fd, s, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            RuntimeErrorAt(IoErrorFromErrno(errno, true), file, at);
-        }
-        s += w;
-        n -= static_cast<size_t>(w);
-    }
+    if (int err = ::WriteAll(fd, s, n)) RuntimeErrorAt(IoErrorFromErrno(err, true), file, at);
 }
 
 }  // namespace
@@ -251,7 +240,6 @@ void FileAssign(TextFile& f, const char* name, FileCharset charset) {
 
 int FileReset(TextFile& f) { return OpenWith(f, O_RDONLY, true); }
 int FileRewrite(TextFile& f) { return OpenWith(f, O_WRONLY | O_CREAT | O_TRUNC, false); }
-int FileAppendOpen(TextFile& f) { return OpenWith(f, O_WRONLY | O_CREAT | O_APPEND, false); }
 
 int FileResetLocked(TextFile& f) {
     int result = FileReset(f);
@@ -384,7 +372,7 @@ bool FileReadLineHoldingAt(TextFile& f, const char* pattern, size_t n, ShortStri
         if (!direct || f.AtEnd) {
             while (!FileEofAt(f, file, at)) {
                 FileReadLineAt(f, line, file, at);
-                if (LineHolds(line, pattern, n)) return true;
+                if (line.Holds(pattern, n)) return true;
             }
             return false;
         }
@@ -413,7 +401,7 @@ bool FileReadLineHoldingAt(TextFile& f, const char* pattern, size_t n, ShortStri
             if ((f.Pos > 0 || f.Fill < sizeof f.Buffer) && ReadMore(f, file, at)) continue;
             // The last line of the file, or one longer than the buffer: read as usual.
             FileReadLineAt(f, line, file, at);
-            if (LineHolds(line, pattern, n)) return true;
+            if (line.Holds(pattern, n)) return true;
             continue;
         }
         if (!hit) {

@@ -40,8 +40,6 @@ void FileAssign(TextFile& f, const char* name, FileCharset charset);
 int FileReset(TextFile& f);
 // Creates or truncates for writing. Returns 0 or the I/O error number.
 int FileRewrite(TextFile& f);
-// Opens for appending, creating the file if needed. Returns 0 or the I/O error number.
-int FileAppendOpen(TextFile& f);
 // Opens for reading and takes the exclusive non-blocking lock; 162 when held elsewhere.
 int FileResetLocked(TextFile& f);
 

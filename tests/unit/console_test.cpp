@@ -20,8 +20,8 @@ TEST_F(ConsoleTest, SettingAWindowHomesTheCursor) {
     ConsoleWindow(10, 3, 20, 6);
     EXPECT_EQ(Where().x, 10);
     EXPECT_EQ(Where().y, 3);
-    EXPECT_EQ(ConsoleWhereX(), 1);
-    EXPECT_EQ(ConsoleWhereY(), 1);
+    EXPECT_EQ(WindowCursorX(), 1);
+    EXPECT_EQ(WindowCursorY(), 1);
 }
 
 TEST_F(ConsoleTest, WritingTheLastColumnMovesToTheNextRowAtOnce) {
@@ -82,8 +82,8 @@ TEST_F(ConsoleTest, AMoveOutsideTheWindowIsIgnored) {
     ConsoleGotoXY(3, 2);
     for (auto [x, y] : {std::pair{0, 1}, {1, 0}, {12, 1}, {1, 5}, {-4, 2}}) {
         ConsoleGotoXY(x, y);
-        EXPECT_EQ(ConsoleWhereX(), 3) << x << "," << y;
-        EXPECT_EQ(ConsoleWhereY(), 2) << x << "," << y;
+        EXPECT_EQ(WindowCursorX(), 3) << x << "," << y;
+        EXPECT_EQ(WindowCursorY(), 2) << x << "," << y;
     }
     ConsoleGotoXY(11, 4);
     EXPECT_EQ(Where().x, 20);

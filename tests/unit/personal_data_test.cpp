@@ -193,7 +193,7 @@ TEST_F(DataBox, DueLinesInFileOrderOthersSkipped) {
     EXPECT_EQ(Row(5), pad("03/01 today"));
     EXPECT_EQ(Row(6), pad("half-yearly"));
     EXPECT_EQ(Row(7), pad("saturday, 1 March 2025"));
-    EXPECT_EQ(ConsoleWhereY(), 8);
+    EXPECT_EQ(WindowCursorY(), 8);
 }
 
 TEST_F(DataBox, MissingOrUnopenableFileLeavesTheTitleOnly) {
@@ -203,12 +203,12 @@ TEST_F(DataBox, MissingOrUnopenableFileLeavesTheTitleOnly) {
         OpenBox("Dates.Txt");
         ShowDueReminders();
         EXPECT_EQ(Body(), "");
-        EXPECT_EQ(ConsoleWhereY(), 3);
-        EXPECT_EQ(ConsoleWhereX(), 1);
+        EXPECT_EQ(WindowCursorY(), 3);
+        EXPECT_EQ(WindowCursorX(), 1);
         OpenBox("Diary.Txt");
         ListTextFile("Diary.Txt");
         EXPECT_EQ(Body(), "");
-        EXPECT_EQ(ConsoleWhereY(), 3);
+        EXPECT_EQ(WindowCursorY(), 3);
     }
 }
 
@@ -229,8 +229,8 @@ TEST_F(DataBox, EmptyListGivesOneEmptyRow) {
     OpenBox("Calls.Txt");
     ListTextFile("Calls.Txt");
     EXPECT_EQ(Body(), "");
-    EXPECT_EQ(ConsoleWhereY(), 4);
-    EXPECT_EQ(ConsoleWhereX(), 1);
+    EXPECT_EQ(WindowCursorY(), 4);
+    EXPECT_EQ(WindowCursorX(), 1);
 }
 
 TEST_F(DataBox, ListShowsLinesAsTheyAreInUtf8) {
@@ -244,7 +244,7 @@ TEST_F(DataBox, ListShowsLinesAsTheyAreInUtf8) {
     EXPECT_EQ(Row(4).substr(0, wide.size() - BoxWidth + 1), wide.substr(BoxWidth) + " ");
     EXPECT_EQ(Row(5).substr(0, 5), "caf\x82 ");
     EXPECT_EQ(Row(6).substr(0, 5), "caf\x82 ");
-    EXPECT_EQ(ConsoleWhereY(), 7);
+    EXPECT_EQ(WindowCursorY(), 7);
 }
 
 TEST_F(DataBox, LongListScrollsTheTitleAway) {
