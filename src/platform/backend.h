@@ -19,7 +19,9 @@ struct SystemDate {
 // What the program is doing when it waits: shown by the script driver's --screens.
 enum class WaitKind : uint8_t { ForKey, ForLine, Pause };
 
-// Called once before the program starts, with the program's own arguments.
+// Called once at start-up, before anything is read or shown. The terminal backend
+// learns the terminal (its modes and colours) and installs its signal handlers; it
+// takes the full screen only at the first wait.
 void BackendStart();
 // The next key, waiting for one; KeyEndOfInput when the keyboard has no more input.
 int BackendReadKey();

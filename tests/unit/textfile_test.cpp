@@ -55,7 +55,7 @@ struct ReadCase {
 
 class ReadingRules : public ::testing::TestWithParam<ReadCase> {};
 
-TEST_P(ReadingRules, SplitsLinesAsTheOriginalDid) {
+TEST_P(ReadingRules, SplitsLinesAndConvertsThem) {
     TempDir dir;
     EXPECT_EQ(ReadAll(dir.File("t.txt", GetParam().bytes), GetParam().charset), GetParam().lines)
         << GetParam().what;
@@ -107,7 +107,7 @@ TEST(FileNames, MatchWithoutRegardToCase) {
     EXPECT_EQ(std::string(out), dir.Path() + "/DATES.TXT");
 }
 
-TEST(FileOpen, GivesTheOriginalErrorNumbers) {
+TEST(FileOpen, GivesTheProgramsErrorNumbers) {
     TempDir dir;
     static TextFile f;
     FileAssign(f, (dir.Path() + "/missing").c_str(), FileCharset::Utf8);
