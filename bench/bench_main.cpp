@@ -19,6 +19,7 @@
 #include "content/scramble.h"
 #include "platform/console.h"
 #include "screen/screen.h"
+#include "shell/reset.h"
 #include "state/program_state.h"
 
 void RegisterContentBenchmarks();
@@ -211,8 +212,7 @@ const BenchDatabase& LongDatabase() {
 }
 
 void SetUpGroupView(const BenchDatabase& db, int group, int day) {
-    FileClose(State.ContentFile);
-    State = ProgramState{};
+    ResetProgram();
     for (int g = 0; g < 6; ++g) {
         State.NameTable[g * 5 + 1] = GroupNames[g];
         for (int b = 0; b < 4; ++b) State.NameTable[g * 5 + 2 + b] = BoxTitles[g][b];
@@ -231,7 +231,7 @@ void SetUpGroupView(const BenchDatabase& db, int group, int day) {
     State.MaxSelection = 5;
     State.GroupBase = static_cast<uint8_t>(group * 5 + 2);
     FileAssign(State.ContentFile, db.Path.c_str(), FileCharset::Bytes);
-    FileCheck(State.ContentFile, FileResetLocked(State.ContentFile));
+    FileCheck(State.ContentFile, FileReset(State.ContentFile));
     State.LinesConsumed = 0;
 }
 

@@ -13,8 +13,8 @@
 #include "content/personal_data.h"
 
 #include "platform/civil_date.h"
-
 #include "platform/console.h"
+#include "platform/field_number.h"
 #include "platform/textfile.h"
 #include "state/program_state.h"
 
@@ -23,39 +23,6 @@ namespace {
 constexpr int DaysInYear = 365;
 constexpr int NoticeDays = 10;
 constexpr size_t MaxRuleText = 150;
-constexpr int MonthLengths[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-
-// The value of a two-character field read as a whole number: leading blanks, then a
-// sign, then decimal digits or "$" and hex digits, all to the end of the field. A field
-// that is anything else (a digit and a slash, a lone sign, nothing) gives 0.
-int FieldNumber(const Line& line, size_t first) {
-    size_t i = first - 1;
-    size_t end = first + 1 < line.Length ? first + 1 : line.Length;
-    while (i < end && line[i] == ' ') ++i;
-    bool negative = false;
-    if (i < end && (line[i] == '+' || line[i] == '-')) negative = line[i++] == '-';
-    int base = 10;
-    if (i < end && line[i] == '$') {
-        base = 16;
-        ++i;
-    }
-    if (i >= end) return 0;
-    int value = 0;
-    for (; i < end; ++i) {
-        char c = line[i];
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else
-            return 0;
-        value = value * base + digit;
-    }
-    return negative ? -value : value;
-}
 
 // Folds any day count onto the circle of days 1..365.
 int FoldDay(int day) { return ((day - 1) % DaysInYear + DaysInYear) % DaysInYear + 1; }
@@ -69,7 +36,7 @@ struct ViewedDate {
 // so that paging to another day shows that day's weekly reminders.
 ViewedDate Viewed() {
     ViewedDate v{1, FoldDay(State.DayOfYear), 0};
-    while (v.Day > MonthLengths[v.Month]) v.Day -= MonthLengths[v.Month++];
+    while (v.Day > State.MonthDays[v.Month]) v.Day -= State.MonthDays[v.Month++];
     v.WeekDay = CivilWeekDay(State.Year, v.Month, v.Day);
     return v;
 }
@@ -78,7 +45,7 @@ bool DateLineDue(const Line& line) {
     int month = FieldNumber(line, 1);
     if (month < 1 || month > 12) return false;
     int day = FieldNumber(line, 4);
-    for (int m = 1; m < month; ++m) day += MonthLengths[m];
+    for (int m = 1; m < month; ++m) day += State.MonthDays[m];
     day = FoldDay(day);
     return day == FoldDay(State.DayOfYear) || day == FoldDay(State.DayOfYear + NoticeDays);
 }

@@ -24,17 +24,13 @@ namespace {
 
 constexpr size_t MaxTyped = 126;
 
-bool Holds(const Line& line, const char* text, size_t n) {
-    return n == 0 || (n <= line.Length && memmem(line.Text, line.Length, text, n) != nullptr);
-}
-
 // Reads on from the current line; true at a line that really holds the typed text,
 // which is then in LineBuffer, unscrambled.
 bool ScanToNextHit(const Line& typed, const Line& pattern) {
     while (FileReadLineHolding(State.ContentFile, pattern.Text, pattern.Length, State.LineBuffer)) {
         Line plain = State.LineBuffer;
         DecodeLine(plain);
-        if (Holds(plain, typed.Text, typed.Length)) {
+        if (plain.Holds(typed.Text, typed.Length)) {
             State.LineBuffer = plain;
             return true;
         }

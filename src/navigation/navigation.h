@@ -7,6 +7,8 @@
 #include <cstdint>
 
 void RunMainMenu();
+// Forgets a running key loop and its request (part of ResetProgram).
+void ScreenLoopReset();
 void DispatchKey();
 // What a day change by PgUp or PgDn does once DayOfYear (and Year) moved: the date texts
 // and the title, then in every screen but the main menu the group view of Selection.

@@ -55,6 +55,11 @@ void RunLoop(LoopScreen screen) {
 
 }  // namespace
 
+void ScreenLoopReset() {
+    LoopRunning = false;
+    Requested = LoopScreen::None;
+}
+
 void OpenLoopScreen(LoopScreen screen) {
     if (LoopRunning)
         Requested = screen;

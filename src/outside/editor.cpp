@@ -191,6 +191,11 @@ void RunEditor(const Name& commandLine) {
 
 }  // namespace
 
+void EditorReset() {
+    for (auto& text : ArgumentText) text[0] = 0;
+    for (const char*& argument : Arguments) argument = nullptr;
+}
+
 void EditFile(const char* name) {
     Name fileName = name;
     State.ExitRequested = State.ScreenMode != ModeMainMenu;

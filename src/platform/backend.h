@@ -21,7 +21,9 @@ struct SystemDate {
 // What the program is doing when it waits: shown by the script driver's --screens.
 enum class WaitKind : uint8_t { ForKey, ForLine, Pause };
 
-// Called once before the program starts, with the program's own arguments.
+// Called once at start-up, before anything is read or shown. The terminal backend
+// learns the terminal (its modes and colours) and installs its signal handlers; it
+// takes the full screen only at the first wait.
 void BackendStart();
 // The next key, waiting for one; KeyEndOfInput when the keyboard has no more input.
 int BackendReadKey();
@@ -43,5 +45,7 @@ void BackendResume();
 void BackendOutsideProgram(int pid);
 // The program ends with this exit code: the final screen stays, the terminal is restored.
 void BackendFinish(int code);
-// Restores the terminal at once; safe to call twice and from a signal handler.
-void BackendRestore();
+// Forgets what the backend holds from before (part of ResetProgram): the script driver
+// its keys, clock, date and options; the terminal the keys half decoded and the screen
+// it showed, so the next present draws every cell.
+void BackendReset();

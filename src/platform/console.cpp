@@ -45,9 +45,6 @@ void ConsoleGotoXY(int x, int y) {
     Console.CursorX = ax, Console.CursorY = ay;
 }
 
-int ConsoleWhereX() { return Console.CursorX - Console.WinLeft + 1; }
-int ConsoleWhereY() { return Console.CursorY - Console.WinTop + 1; }
-
 void ConsoleTextColor(int colour) {
     Console.Attr = static_cast<uint8_t>((Console.Attr & 0xF0) | (colour & 0x0F));
 }

@@ -1,6 +1,6 @@
 /*
-** The console: a virtual 80 x 25 screen of code-page-437 cells, with the original's
-** text window. Coordinates are 1-based; those of the window are absolute, all others
+** The console: a virtual 80 x 25 screen of code-page-437 cells, with a text window
+** that every write, clear and scroll keeps to. Coordinates are 1-based; those of the window are absolute, all others
 ** are relative to the current window. Setting a window homes the cursor; writing in the
 ** window's last column moves the cursor to the start of the next row at once; a line
 ** feed moves one row down in the same column, a carriage return to the first column;
@@ -33,8 +33,6 @@ extern ConsoleState Console;
 void ConsoleInit();
 void ConsoleWindow(int x1, int y1, int x2, int y2);
 void ConsoleGotoXY(int x, int y);
-int ConsoleWhereX();
-int ConsoleWhereY();
 void ConsoleTextColor(int colour);
 void ConsoleTextBackground(int colour);
 void ConsoleClrScr();

@@ -16,6 +16,7 @@
 #include "platform/backend.h"
 #include "platform/runtime_error.h"
 #include "platform/textfile.h"
+#include "platform/write_all.h"
 
 namespace {
 
@@ -111,17 +112,6 @@ void RemoveLeftSeeds(const char* home) {
     closedir(d);
 }
 
-bool WriteAll(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        ssize_t w = write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w < 0) return false;
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
-}
-
 // Puts tmp in place as to unless to has come meanwhile: never replaces a file.
 bool RenameNew(const char* tmp, const char* to) {
 #if defined(__linux__) && defined(RENAME_NOREPLACE)
@@ -162,7 +152,12 @@ bool CopyNew(const char* from, const char* to, const char* home, const char* nam
         ssize_t n = read(in, buf, sizeof buf);
         if (n == 0) break;
         if (n < 0 && errno == EINTR) continue;
-        ok = n > 0 && WriteAll(out, buf, static_cast<size_t>(n));
+        if (n < 0) {
+            ok = false;
+        } else if (int failed = WriteAll(out, buf, static_cast<size_t>(n))) {
+            errno = failed;
+            ok = false;
+        }
     }
     ok = ok && fsync(out) == 0;
     int err = errno;
@@ -189,6 +184,13 @@ bool CopyNew(const char* from, const char* to, const char* home, const char* nam
 }
 
 }  // namespace
+
+void HomeReset() {
+    ProgramPath[0] = ExeDir[0] = DataDir[0] = Home[0] = 0;
+    Found = PerUser = SharesData = InUse = false;
+    if (LockFd >= 0) close(LockFd);  // the lock goes with it
+    LockFd = -1;
+}
 
 void HomeSetProgramPath(const char* argv0) {
     std::snprintf(ProgramPath, sizeof ProgramPath, "%s", argv0 ? argv0 : "");

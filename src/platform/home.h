@@ -43,3 +43,6 @@ int HomeSeed(const char* home, const char* data, char* failed, size_t cap, int& 
 // that the per-user home lacks is taken from the data directory; any other name is
 // resolved in the working directory as every file name is.
 void HomeFileName(const char* name, char* out, size_t cap);
+// Forgets the paths found, so the next call of HomeDirectory looks again (part of
+// ResetProgram).
+void HomeReset();

@@ -10,6 +10,8 @@ int PendingScan = -1;  // the scan code that the next read gives after a zero
 
 }  // namespace
 
+void KeyboardReset() { PendingScan = -1; }
+
 char KeyboardRead() {
     if (PendingScan >= 0) {
         char scan = static_cast<char>(PendingScan);

@@ -26,3 +26,5 @@ bool KeyboardPressed();
 void KeyboardReadLine(ShortString<255>& line, size_t maxLength);
 // Waits ms milliseconds, keys stay waiting.
 void Delay(unsigned ms);
+// Forgets the scan code still owed after a zero (part of ResetProgram).
+void KeyboardReset();

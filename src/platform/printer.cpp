@@ -15,6 +15,7 @@
 #include "platform/print_command.h"
 #include "platform/runtime_error.h"
 #include "platform/textfile.h"
+#include "platform/write_all.h"
 
 namespace {
 
@@ -41,15 +42,7 @@ void OpenPath(Printer& p) {
 void WriteAll(Printer& p, const char* s, size_t n, SourceLocation at) {
     if (p.Fd < 0 && p.Retry) OpenPath(p);
     if (p.Fd < 0) RuntimeError(p.OpenError ? p.OpenError : 105, p.Path, p.OpenErrno, at);
-    while (n > 0) {
-        ssize_t w = write(p.Fd, s, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            RuntimeError(IoErrorFromErrno(errno, true), p.Path, errno, at);
-        }
-        s += w;
-        n -= static_cast<size_t>(w);
-    }
+    if (int err = ::WriteAll(p.Fd, s, n)) RuntimeError(IoErrorFromErrno(err, true), p.Path, err, at);
 }
 
 
@@ -89,10 +82,6 @@ void PrinterWrite(Printer& p, const char* s, size_t n, SourceLocation at) {
         s += take;
         n -= take;
     }
-}
-
-void PrinterWriteRaw(Printer& p, const char* s, size_t n, SourceLocation at) {
-    WriteAll(p, s, n, at);
 }
 
 void PrinterPrintScreen(Printer& p, SourceLocation at) {

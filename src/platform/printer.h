@@ -22,8 +22,6 @@ struct Printer {
 void PrinterOpen(Printer& p);
 // Writes code-page-437 text; a failure goes to the run-time error report.
 void PrinterWrite(Printer& p, const char* s, size_t n, SourceLocation at = SourceLocation::current());
-// Writes the bytes as they are (a form file copied to the printer).
-void PrinterWriteRaw(Printer& p, const char* s, size_t n, SourceLocation at = SourceLocation::current());
 
 // The print-screen service: the 25 rows of the screen as it stands, trailing blanks cut,
 // each ended by CR LF; a file gets the screen's glyphs in UTF-8, a device code page 437

@@ -18,7 +18,6 @@ int IoErrorFromErrno(int err, bool writing) {
     case EBADF: return 6;
     case ENOSPC: case EDQUOT: case EFBIG: return 101;
     case EROFS: return 150;
-    case EIO: return writing ? 101 : 100;
     default: return writing ? 101 : 100;
     }
 }

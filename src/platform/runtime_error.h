@@ -1,7 +1,10 @@
 /*
 ** The run-time error report: the terminal is restored, "Runtime error N at FILE:LINE"
 ** goes to standard error, for a file or a device followed by a line that names it and
-** the reason, and the program ends with exit code N, the error number of the failure.
+** the reason, and the program ends with exit code N, the program's error number for the
+** failure (2 file not found, 3 path not found, 5 access denied, 100 disk read error, 101
+** disk write error, 104 file not open for input, ...), so that a script or a user can
+** tell the failures apart.
 */
 #pragma once
 
@@ -14,7 +17,7 @@
 // text for err, or when err is 0 what the program found ("not open for reading").
 [[noreturn]] void RuntimeError(int code, const char* path, int err, SourceLocation at = SourceLocation::current());
 
-// The original's error number for an errno; writing tells a disk write error from a read.
+// The program's error number for an errno; writing tells a disk write error from a read.
 int IoErrorFromErrno(int err, bool writing);
 
 // Ends the program with exit code code, through the backend (final screen, restore).

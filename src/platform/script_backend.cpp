@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "platform/backend.h"
 #include "platform/civil_date.h"
@@ -194,12 +193,7 @@ void BackendWaiting(WaitKind kind, unsigned ms) {
 void BackendPause(unsigned ms) { Now += ms; }
 
 SystemDate BackendDate() {
-    if (DateGiven) return GivenDate;
-    time_t t = time(nullptr);
-    tm local;
-    localtime_r(&t, &local);
-    return SystemDate{static_cast<uint16_t>(local.tm_year + 1900), static_cast<uint16_t>(local.tm_mon + 1),
-                      static_cast<uint16_t>(local.tm_mday), static_cast<uint16_t>(local.tm_wday)};
+    return DateGiven ? GivenDate : ClockDate();
 }
 
 bool BackendMonochrome() {
@@ -218,6 +212,12 @@ void BackendFinish(int) {
     std::fflush(stdout);
 }
 
-void BackendRestore() {}
+void BackendReset() {
+    KeyCount = NextKey = 0;
+    Now = 0;
+    PrintScreens = PrintColours = Finished = false;
+    DateGiven = false;
+    GivenDate = SystemDate{};
+}
 
 uint64_t ScriptClock() { return Now; }

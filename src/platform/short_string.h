@@ -1,7 +1,8 @@
 /*
 ** A string of single-byte characters (code page 437) with a fixed capacity that comes
-** from its type, as the original's strings had. Every store keeps the first N
-** characters and drops the rest: that cut is the program's rule, not an accident.
+** from its type, so that no string of the program needs the heap. Every store keeps
+** the first N characters and drops the rest: that cut is the program's rule, not an
+** accident.
 */
 #pragma once
 
@@ -18,7 +19,7 @@ struct ShortString {
     char Text[N + 1] = {};  // always ended by a zero, for the few C calls that want one
 
     ShortString() = default;
-    ShortString(const char* s) { Assign(s); }  // NOLINT: a literal stores like the original
+    ShortString(const char* s) { Assign(s); }  // NOLINT: implicit, a literal stores as any text
     ShortString(const ShortString& s) { Assign(s.Text, s.Length); }
     template <size_t M>
     ShortString(const ShortString<M>& s) { Assign(s.Text, s.Length); }  // NOLINT
@@ -73,6 +74,10 @@ struct ShortString {
         return p ? static_cast<int>(static_cast<const char*>(p) - Text) : -1;
     }
     bool Contains(char c) const { return Find(c) >= 0; }
+    // True when the n characters of s stand somewhere in the string; always for n 0.
+    bool Holds(const char* s, size_t n) const {
+        return n == 0 || (n <= Length && memmem(Text, Length, s, n) != nullptr);
+    }
     bool Equals(const char* s) const {
         size_t n = std::strlen(s);
         return n == Length && std::memcmp(Text, s, n) == 0;

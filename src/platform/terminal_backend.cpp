@@ -28,9 +28,11 @@
 #include <initializer_list>
 
 #include "platform/backend.h"
+#include "platform/civil_date.h"
 #include "platform/console.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_output.h"
+#include "platform/write_all.h"
 
 namespace {
 
@@ -68,23 +70,6 @@ bool InputEnded = false, Finished = false, NoticeShown = false;
 long long HeldSince = 0;  // when the held start of a key (Esc, a sequence not yet ended) came
 int TermColumns = 0, TermRows = 0;
 TerminalForm Form;  // where and how the screen is shown, from the size
-
-void WriteAll(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        ssize_t k = write(fd, p, n);
-        if (k > 0) {
-            p += k;
-            n -= static_cast<size_t>(k);
-        } else if (k < 0 && errno == EINTR) {
-            continue;
-        } else if (k < 0 && errno == EAGAIN) {
-            pollfd f{fd, POLLOUT, 0};
-            poll(&f, 1, 100);
-        } else {
-            return;  // the terminal is gone: nothing more to show
-        }
-    }
-}
 
 void Wake() {
     if (WakePipe[1] >= 0) {
@@ -497,13 +482,7 @@ void BackendPause(unsigned ms) {
     for (long long left = ms; left > 0; left = end - NowMs()) Service(left);
 }
 
-SystemDate BackendDate() {
-    time_t t = time(nullptr);
-    tm local;
-    localtime_r(&t, &local);
-    return SystemDate{static_cast<uint16_t>(local.tm_year + 1900), static_cast<uint16_t>(local.tm_mon + 1),
-                      static_cast<uint16_t>(local.tm_mday), static_cast<uint16_t>(local.tm_wday)};
-}
+SystemDate BackendDate() { return ClockDate(); }
 
 bool BackendMonochrome() { return Colours == ColourKind::None; }
 
@@ -555,4 +534,7 @@ void BackendFinish(int) {
     WriteAll(OutFd, Out, InlineScreen(Console, inlineForm, Out));
 }
 
-void BackendRestore() { RestoreTerminal(); }
+void BackendReset() {
+    KeyDecoderReset(Decoder);
+    ShownForget(Shown);
+}

@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include "platform/textfile_blocks.h"
 
 using namespace TextFileParts;
+#include "platform/write_all.h"
 
 namespace {
 
@@ -131,15 +131,7 @@ size_t ReadLineBytes(TextFile& f, char* out, size_t cap, bool& cut, SourceLocati
 
 
 void WriteAll(TextFile& f, const char* s, size_t n, SourceLocation at) {
-    while (n > 0) {
-        ssize_t w = write(f.Fd, s, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            FileFail(f, IoErrorFromErrno(errno, true), errno, at);
-        }
-        s += w;
-        n -= static_cast<size_t>(w);
-    }
+    if (int err = ::WriteAll(f.Fd, s, n)) FileFail(f, IoErrorFromErrno(err, true), err, at);
 }
 
 }  // namespace
@@ -152,21 +144,6 @@ void FileAssign(TextFile& f, const char* name, FileCharset charset) {
 
 int FileReset(TextFile& f) { return OpenWith(f, O_RDONLY, true); }
 int FileRewrite(TextFile& f) { return OpenWith(f, O_WRONLY | O_CREAT | O_TRUNC, false); }
-int FileAppendOpen(TextFile& f) { return OpenWith(f, O_WRONLY | O_CREAT | O_APPEND, false); }
-
-int FileResetLocked(TextFile& f) {
-    int result = FileReset(f);
-    if (result != 0) return result;
-    if (flock(f.Fd, LOCK_EX | LOCK_NB) != 0) {
-        int err = errno;
-        close(f.Fd);
-        f.Fd = -1;
-        f.ForInput = false;
-        f.Errno = err == EWOULDBLOCK ? 0 : err;
-        return err == EWOULDBLOCK ? 162 : IoErrorFromErrno(err, false);
-    }
-    return 0;
-}
 
 void FileResetChecked(TextFile& f, SourceLocation at) { FileCheck(f, FileReset(f), at); }
 void FileRewriteChecked(TextFile& f, SourceLocation at) { FileCheck(f, FileRewrite(f), at); }

@@ -1,5 +1,5 @@
 /*
-** Text files with the reading rules of the original system. A line ends at a carriage
+** Text files, all read by the same rules. A line ends at a carriage
 ** return, a line feed, or a carriage return followed by a line feed; character 26 or
 ** the physical end ends the file; reading at the end gives an empty line and no error;
 ** the rest of a line longer than the string is skipped. Files the user edits may be
@@ -9,8 +9,8 @@
 ** content database is bytes and never converted.
 **
 ** A TextFile holds its own buffer: no heap. Opening returns an I/O result (0 or the
-** original's error number) for the callers that have an answer of their own; the
-** Checked forms send a failure to the run-time error report.
+** program's I/O error number, runtime_error.h) for the callers that have an answer of
+** their own; the Checked forms send a failure to the run-time error report.
 */
 #pragma once
 
@@ -38,17 +38,13 @@ struct TextFile {
     unsigned char Buffer[32768] = {};
 };
 
-// Binds the file to a name, as the original's assignment did; nothing is opened.
+// Binds the file to a name (closing it first); nothing is opened.
 void FileAssign(TextFile& f, const char* name, FileCharset charset);
 
 // Opens for reading at the first line. Returns 0 or the I/O error number.
 int FileReset(TextFile& f);
 // Creates or truncates for writing. Returns 0 or the I/O error number.
 int FileRewrite(TextFile& f);
-// Opens for appending, creating the file if needed. Returns 0 or the I/O error number.
-int FileAppendOpen(TextFile& f);
-// Opens for reading and takes the exclusive non-blocking lock; 162 when held elsewhere.
-int FileResetLocked(TextFile& f);
 
 // The same opens with the failure sent to the run-time error report, which names the
 // caller's place (as every reading and writing call below does).

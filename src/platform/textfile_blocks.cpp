@@ -131,9 +131,6 @@ const unsigned char* FindBytes(const unsigned char* b, size_t len, const char* p
     return n > rest ? nullptr : static_cast<const unsigned char*>(memmem(p, rest, pattern, n));
 }
 
-bool LineHolds(const ShortString<255>& line, const char* pattern, size_t n) {
-    return n == 0 || (n <= line.Length && memmem(line.Text, line.Length, pattern, n) != nullptr);
-}
 }  // namespace
 
 namespace {
@@ -220,7 +217,7 @@ bool FileReadLineHolding(TextFile& f, const char* pattern, size_t n, ShortString
         if (!direct || f.AtEnd) {
             while (!FileEof(f, at)) {
                 FileReadLine(f, line, at);
-                if (LineHolds(line, pattern, n)) return true;
+                if (line.Holds(pattern, n)) return true;
             }
             return false;
         }
@@ -249,7 +246,7 @@ bool FileReadLineHolding(TextFile& f, const char* pattern, size_t n, ShortString
             if ((f.Pos > 0 || f.Fill < sizeof f.Buffer) && ReadMore(f, at)) continue;
             // The last line of the file, or one longer than the buffer: read as usual.
             FileReadLine(f, line, at);
-            if (LineHolds(line, pattern, n)) return true;
+            if (line.Holds(pattern, n)) return true;
             continue;
         }
         if (!hit) {

@@ -1,5 +1,6 @@
 #include "shell/configuration.h"
 
+#include "platform/field_number.h"
 #include "state/program_state.h"
 
 namespace {
@@ -36,33 +37,8 @@ void StoreRowNames(int slot) {
     }
 }
 
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-int HexValue(char c) {
-    if (c <= '9') return c - '0';
-    if (c >= 'a') return c - 'a' + 10;
-    return c - 'A' + 10;
-}
-
-// The number in columns 13 and 14: blanks in front, then an optional sign and decimal
-// digits to the end, or "$" and hexadecimal digits. Anything else is no number: 0.
-uint8_t ReadViewSeconds() {
-    ShortString<2> value;
-    Copy(State.LineBuffer, 13, 2, value);
-    size_t i = 0, n = value.Length;
-    while (i < n && value[i] == ' ') ++i;
-    bool negative = false;
-    if (i < n && (value[i] == '+' || value[i] == '-')) negative = value[i++] == '-';
-    bool hex = i < n && value[i] == '$';
-    if (hex) ++i;
-    if (i == n) return 0;
-    unsigned number = 0;
-    for (; i < n; ++i) {
-        char c = value[i];
-        if (hex ? !IsHexDigit(c) : (c < '0' || c > '9')) return 0;
-        number = number * (hex ? 16u : 10u) + static_cast<unsigned>(hex ? HexValue(c) : c - '0');
-    }
-    return static_cast<uint8_t>(negative ? 0u - number : number);
-}
+// The seconds of the quick view: the number in columns 13 and 14.
+uint8_t ReadViewSeconds() { return static_cast<uint8_t>(FieldNumber(State.LineBuffer, 13)); }
 
 void ReadSettings() {
     do {

@@ -63,3 +63,7 @@ struct ProgramState {
 };
 
 extern ProgramState State;
+
+// Closes the record's files and printer and sets every field to its start value (part of
+// ResetProgram).
+void ProgramStateReset();

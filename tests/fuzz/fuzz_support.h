@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "shell/reset.h"
 #include "state/program_state.h"
 
 namespace fuzz {
@@ -92,13 +93,9 @@ inline void WriteFile(const char* name, const unsigned char* data, size_t n) {
     }
 }
 
-// Closes what the last input left open, then starts from a fresh record and console.
-inline void ResetState() {
-    FileClose(State.ContentFile);
-    FileClose(State.WorkFile);
-    State = ProgramState{};
-    ConsoleInit();
-}
+// Starts each input from the program as a new process has it: the files the last one
+// left open closed, every piece of state reset (ResetProgram).
+inline void ResetState() { ResetProgram(); }
 
 [[noreturn]] inline void Fail(const char* what, const char* file, int line) {
     // Through the sanitizers' report channel, which stays open when the run closes the

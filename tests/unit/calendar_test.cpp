@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "calendar/calendar.h"
+#include "program_test.h"
 #include "state/program_state.h"
 
 namespace {
@@ -14,7 +15,7 @@ struct DateCase {
     int dayAfter, yearAfter;
 };
 
-class ComputeDateTextsTest : public ::testing::TestWithParam<DateCase> {};
+class ComputeDateTextsTest : public ProgramTestWithParam<DateCase> {};
 
 TEST_P(ComputeDateTextsTest, BuildsTextsAndFoldsTheDay) {
     const DateCase& c = GetParam();
@@ -51,7 +52,7 @@ struct SystemDateCase {
     int month, day, dayOfYear;
 };
 
-class DayOfYearTest : public ::testing::TestWithParam<SystemDateCase> {};
+class DayOfYearTest : public ProgramTestWithParam<SystemDateCase> {};
 
 // February always has 28 days: February 29 counts as March 1, and December 31 is day
 // 365 in every year, leap years included.
@@ -67,7 +68,9 @@ INSTANTIATE_TEST_SUITE_P(Dates, DayOfYearTest,
                                            SystemDateCase{2, 29, 60}, SystemDateCase{3, 1, 60},
                                            SystemDateCase{11, 30, 334}, SystemDateCase{12, 31, 365}));
 
-TEST(ComputeDateTexts, LeavesDayAndYearOfDateCodeInSlotZero) {
+class ComputeDateTextsSlot : public ProgramTest {};
+
+TEST_F(ComputeDateTextsSlot, LeavesDayAndYearOfDateCodeInSlotZero) {
     State.Month = 1, State.Day = 5;
     ComputeDayOfYear();
     State.Year = 1994;

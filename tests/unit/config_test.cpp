@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "program_test.h"
 #include "shell/configuration.h"
 #include "state/program_state.h"
 
@@ -81,7 +82,7 @@ struct ConfigCase {
     std::map<int, std::string> slots;  // other slots to check; all unlisted ones stay empty
 };
 
-class ReadConfigurationTest : public ::testing::TestWithParam<ConfigCase> {};
+class ReadConfigurationTest : public ProgramTestWithParam<ConfigCase> {};
 
 TEST_P(ReadConfigurationTest, FillsTableAndSettings) {
     const ConfigCase& c = GetParam();
@@ -188,7 +189,7 @@ struct ViewCase {
     int seconds;
 };
 
-class ViewSecondsTest : public ::testing::TestWithParam<ViewCase> {};
+class ViewSecondsTest : public ProgramTestWithParam<ViewCase> {};
 
 TEST_P(ViewSecondsTest, ReadsColumns13And14) {
     std::string ini = std::string("[CONFIG]\nVIEWSE      ") + GetParam().value + "\n\n";
@@ -203,7 +204,9 @@ INSTANTIATE_TEST_SUITE_P(Values, ViewSecondsTest,
                                            ViewCase{"$", 0}, ViewCase{"-", 0}, ViewCase{"  ", 0}, ViewCase{"", 0},
                                            ViewCase{"4x", 0}, ViewCase{"x4", 0}, ViewCase{"$G", 0}));
 
-TEST(ReadConfiguration, WithoutTheFileStartUpGoesOn) {
+class ReadConfigurationFile : public ProgramTest {};
+
+TEST_F(ReadConfigurationFile, WithoutTheFileStartUpGoesOn) {
     ReadIn(nullptr, "/B");
     EXPECT_STREQ(State.OptionString.Text, "/B");
     EXPECT_EQ(State.ViewSeconds, 0);
@@ -211,25 +214,17 @@ TEST(ReadConfiguration, WithoutTheFileStartUpGoesOn) {
         EXPECT_TRUE(slot == 33 ? State.NameTable[slot].Equals(EndMarker) : State.NameTable[slot].Empty()) << slot;
 }
 
-TEST(ReadConfiguration, AnUnreadableFileCountsAsMissing) {
-    char dir[] = "/tmp/orvanel-config-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    fs::create_directory(fs::path(dir) / "ORVANEL.INI");  // opens, but is no file
-    for (Name& n : State.NameTable) n.Clear();
+TEST_F(ReadConfigurationFile, AnUnreadableFileCountsAsMissing) {
+    fs::create_directory("ORVANEL.INI");  // opens, but is no file
     State.NameTable[33] = EndMarker;
-    State.OptionString = "";
-    fs::path back = fs::current_path();
-    fs::current_path(dir);
     ReadConfiguration();
-    fs::current_path(back);
-    fs::remove_all(dir);
     EXPECT_TRUE(State.NameTable[1].Empty());
     EXPECT_TRUE(State.NameTable[33].Equals(EndMarker));
 }
 
 // The shipped file and the tests' base home hold the same table: the titles of the
 // boxes, the Data group's files, and the quick view paced at 4 with both flags off.
-TEST(ReadConfiguration, ShippedAndFixtureFilesGiveTheDefaultTable) {
+TEST_F(ReadConfigurationFile, ShippedAndFixtureFilesGiveTheDefaultTable) {
     const std::vector<std::string> titles = {
         "Humor",   "Insight",  "Murphy",  "Joke",    "Entrepreneur", "Technology", "Science",
         "Excuse",  "Word",     "Idiom",   "Definition", "Antonym",   "History",    "Birthday",
@@ -254,8 +249,9 @@ TEST(ReadConfiguration, ShippedAndFixtureFilesGiveTheDefaultTable) {
     }
 }
 
-TEST(ConfigFlag, NeedsBothLettersInPlace) {
-    State.OptionString = "";
+class ConfigFlagTest : public ProgramTest {};
+
+TEST_F(ConfigFlagTest, NeedsBothLettersInPlace) {
     State.LineBuffer = "QUICKV    ON";
     ConfigFlag(11, 'A');
     ConfigFlag(11, 'A');  // the letter is there now

@@ -3,14 +3,9 @@
 #include <string>
 
 #include "platform/console.h"
+#include "program_test.h"
 
 namespace {
-
-std::string Row(int y, int x1 = 1, int x2 = ScreenColumns) {
-    std::string s;
-    for (int x = x1; x <= x2; ++x) s += static_cast<char>(Console.Cells[y - 1][x - 1].Char);
-    return s;
-}
 
 struct Cursor {
     int x, y;
@@ -18,35 +13,32 @@ struct Cursor {
 
 Cursor Where() { return {Console.CursorX, Console.CursorY}; }
 
-class ConsoleTest : public ::testing::Test {
-protected:
-    void SetUp() override { ConsoleInit(); }
-};
+class ConsoleTest : public ProgramTest {};
 
 TEST_F(ConsoleTest, SettingAWindowHomesTheCursor) {
     ConsoleGotoXY(5, 5);
     ConsoleWindow(10, 3, 20, 6);
     EXPECT_EQ(Where().x, 10);
     EXPECT_EQ(Where().y, 3);
-    EXPECT_EQ(ConsoleWhereX(), 1);
-    EXPECT_EQ(ConsoleWhereY(), 1);
+    EXPECT_EQ(WindowCursorX(), 1);
+    EXPECT_EQ(WindowCursorY(), 1);
 }
 
 TEST_F(ConsoleTest, WritingTheLastColumnMovesToTheNextRowAtOnce) {
     ConsoleWindow(10, 3, 14, 6);
     ConsoleWrite("abcde");
-    EXPECT_EQ(Row(3, 10, 14), "abcde");
+    EXPECT_EQ(ScreenBytes(3, 10, 14), "abcde");
     EXPECT_EQ(Where().x, 10);
     EXPECT_EQ(Where().y, 4);
     ConsoleWrite("fg");
-    EXPECT_EQ(Row(4, 10, 14), "fg   ");
+    EXPECT_EQ(ScreenBytes(4, 10, 14), "fg   ");
 }
 
 TEST_F(ConsoleTest, LineFeedKeepsTheColumnAndCarriageReturnGoesToTheFirst) {
     ConsoleWindow(10, 3, 20, 6);
     ConsoleWrite("ab\ncd\r");
-    EXPECT_EQ(Row(3, 10, 13), "ab  ");
-    EXPECT_EQ(Row(4, 10, 13), "  cd");
+    EXPECT_EQ(ScreenBytes(3, 10, 13), "ab  ");
+    EXPECT_EQ(ScreenBytes(4, 10, 13), "  cd");
     EXPECT_EQ(Where().x, 10);
     EXPECT_EQ(Where().y, 4);
 }
@@ -55,15 +47,15 @@ TEST_F(ConsoleTest, PassingTheBottomRowScrollsOnlyTheWindow) {
     ConsoleWrite("outside");
     ConsoleWindow(10, 3, 13, 4);
     ConsoleWrite("1111222233");
-    EXPECT_EQ(Row(3, 10, 13), "2222");
-    EXPECT_EQ(Row(4, 10, 13), "33  ");
-    EXPECT_EQ(Row(1, 1, 7), "outside");
-    EXPECT_EQ(Row(3, 9, 9), " ");
+    EXPECT_EQ(ScreenBytes(3, 10, 13), "2222");
+    EXPECT_EQ(ScreenBytes(4, 10, 13), "33  ");
+    EXPECT_EQ(ScreenBytes(1, 1, 7), "outside");
+    EXPECT_EQ(ScreenBytes(3, 9, 9), " ");
     // Writing the bottom right cell scrolls at once.
     ConsoleWindow(1, 10, 3, 11);
     ConsoleWrite("abcdef");
-    EXPECT_EQ(Row(10, 1, 3), "def");
-    EXPECT_EQ(Row(11, 1, 3), "   ");
+    EXPECT_EQ(ScreenBytes(10, 1, 3), "def");
+    EXPECT_EQ(ScreenBytes(11, 1, 3), "   ");
 }
 
 TEST_F(ConsoleTest, ClearsUseTheBackgroundAndStayInTheWindow) {
@@ -74,13 +66,13 @@ TEST_F(ConsoleTest, ClearsUseTheBackgroundAndStayInTheWindow) {
     ConsoleWindow(5, 2, 10, 2);
     ConsoleGotoXY(3, 1);
     ConsoleClrEol();
-    EXPECT_EQ(Row(2, 4, 11), "xxx    x");
+    EXPECT_EQ(ScreenBytes(2, 4, 11), "xxx    x");
     EXPECT_EQ(Console.Cells[1][6].Attr, 0x1e);
     EXPECT_EQ(Console.Cells[1][5].Attr, 0x07);
     ConsoleWindow(2, 1, 3, 3);
     ConsoleClrScr();
-    EXPECT_EQ(Row(1, 1, 4), "x  x");
-    EXPECT_EQ(Row(3, 1, 4), "x  x");
+    EXPECT_EQ(ScreenBytes(1, 1, 4), "x  x");
+    EXPECT_EQ(ScreenBytes(3, 1, 4), "x  x");
     EXPECT_EQ(Where().x, 2);
     EXPECT_EQ(Where().y, 1);
 }
@@ -90,8 +82,8 @@ TEST_F(ConsoleTest, AMoveOutsideTheWindowIsIgnored) {
     ConsoleGotoXY(3, 2);
     for (auto [x, y] : {std::pair{0, 1}, {1, 0}, {12, 1}, {1, 5}, {-4, 2}}) {
         ConsoleGotoXY(x, y);
-        EXPECT_EQ(ConsoleWhereX(), 3) << x << "," << y;
-        EXPECT_EQ(ConsoleWhereY(), 2) << x << "," << y;
+        EXPECT_EQ(WindowCursorX(), 3) << x << "," << y;
+        EXPECT_EQ(WindowCursorY(), 2) << x << "," << y;
     }
     ConsoleGotoXY(11, 4);
     EXPECT_EQ(Where().x, 20);

@@ -9,6 +9,7 @@
 
 #include "content/content_file.h"
 #include "content/scramble.h"
+#include "program_test.h"
 #include "state/program_state.h"
 
 namespace {
@@ -53,20 +54,9 @@ TEST(Scramble, ShortStringFormsWorkInPlace) {
     EXPECT_STREQ(line.Text, "abc");
 }
 
-// A content database in a temporary directory, written from plain lines.
-class ContentFileTest : public ::testing::Test {
+// A content database in the test's directory, written from plain lines.
+class ContentFileTest : public ProgramTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/orvanel-content-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        State.LinesConsumed = 0;
-        State.ContentFile.Opens = 0;
-    }
-    void TearDown() override {
-        FileClose(State.ContentFile);
-        fs::remove_all(dir_);
-    }
     // Writes stored lines with CR LF and binds ContentFile to them.
     void Write(const std::vector<std::string>& stored) {
         std::string path = (fs::path(dir_) / "ORVANEL.DAT").string();
@@ -87,7 +77,6 @@ protected:
         std::snprintf(s, sizeof s, "L%03d", i);
         return s;
     }
-    std::string dir_;
 };
 
 struct Step {
@@ -182,10 +171,7 @@ TEST_F(ContentFileTest, AMissingFileFailsAtTheFirstRead) {
 
 // The fixture database holds all 7,300 lines, each naming its own place.
 TEST_F(ContentFileTest, TheLastLineOfTheYearIsLine7300) {
-    // A copy: the file is locked while open, and other tests read it at the same time.
-    fs::path copy = fs::path(dir_) / "ORVANEL.DAT";
-    fs::copy_file(ORVANEL_BIN "/../tests/fixture-home/ORVANEL.DAT", copy);
-    FileAssign(State.ContentFile, copy.c_str(), FileCharset::Bytes);
+    UseFixtureDatabase();
     State.DayOfYear = 365;
     OpenContentFile();
     FetchContentLine(4, 3);

@@ -1,48 +1,27 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "content/scramble.h"
 #include "platform/console.h"
+#include "program_test.h"
 #include "shell/exit_screen.h"
 #include "state/program_state.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string Row(int y, int x1 = 1, int x2 = ScreenColumns) {
-    std::string s;
-    for (int x = x1; x <= x2; ++x) s += static_cast<char>(Console.Cells[y - 1][x - 1].Char);
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
-class ExitScreen : public ::testing::Test {
+// The name table as start-up leaves it, in the test's own directory.
+class ExitScreen : public ProgramTest {
 protected:
     void SetUp() override {
-        old_ = fs::current_path();
-        char tmpl[] = "/tmp/orvanel-exit-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        fs::current_path(dir_);
-        for (auto& n : State.NameTable) n.Clear();
+        ProgramTest::SetUp();
         State.NameTable[33] = EndMarker;
-        State.OptionString.Clear();
         State.DayOfYear = 5;
         FileAssign(State.ContentFile, "ORVANEL.DAT", FileCharset::Bytes);
-        ConsoleInit();
-    }
-    void TearDown() override {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
     }
     static void Write(const char* name, const std::string& text) { std::ofstream(name, std::ios::binary) << text; }
-
-    fs::path old_, dir_;
 };
 
 TEST_F(ExitScreen, SummaryListsTheOptionsAndTheLineOfTheDay) {
@@ -54,13 +33,13 @@ TEST_F(ExitScreen, SummaryListsTheOptionsAndTheLineOfTheDay) {
     State.NameTable[30] = "x";  // one character, missing: nothing at all
     State.NameTable[31] = EndMarker;
     ShowExitScreen();
-    EXPECT_EQ(Row(2), "\xb3 DOS Parameters:                 Product Information:        \xb3");
-    EXPECT_EQ(Row(4, 3, 34), "/A  Automated quick view");
-    EXPECT_EQ(Row(11, 3, 34), "/X  Use the Life Planner");
-    EXPECT_EQ(Row(14), "Last Quotes: two");  // day 5 of a file of three lines
-    EXPECT_EQ(Row(15), ": only");
-    EXPECT_EQ(Row(16), "Can't find: Gone.Txt");
-    EXPECT_EQ(Row(17), "");
+    EXPECT_EQ(ScreenTrimmed(2), "\xb3 DOS Parameters:                 Product Information:        \xb3");
+    EXPECT_EQ(ScreenTrimmed(4, 3, 34), "/A  Automated quick view");
+    EXPECT_EQ(ScreenTrimmed(11, 3, 34), "/X  Use the Life Planner");
+    EXPECT_EQ(ScreenTrimmed(14), "Last Quotes: two");  // day 5 of a file of three lines
+    EXPECT_EQ(ScreenTrimmed(15), ": only");
+    EXPECT_EQ(ScreenTrimmed(16), "Can't find: Gone.Txt");
+    EXPECT_EQ(ScreenTrimmed(17), "");
     EXPECT_TRUE(Console.CursorVisible);
 }
 
@@ -70,8 +49,8 @@ TEST_F(ExitScreen, HelpOrQuestionMarkLeavesTheListOut) {
     for (const char* first : {"/H", "/?"}) {
         State.OptionString = first;
         ShowExitScreen();
-        EXPECT_EQ(Row(14), "Last") << first;
-        EXPECT_EQ(Row(15), "") << first;
+        EXPECT_EQ(ScreenTrimmed(14), "Last") << first;
+        EXPECT_EQ(ScreenTrimmed(15), "") << first;
     }
 }
 
@@ -79,19 +58,19 @@ TEST_F(ExitScreen, TheListEndsAtTheMarkerOrAfterTheLastSlot) {
     // Start-up's own marker in slot 33: the names 27 to 30 and 32.
     for (int i : {27, 28, 29, 30, 32, 34}) State.NameTable[i] = ("F" + std::to_string(i)).c_str();
     ShowExitScreen();
-    EXPECT_EQ(Row(14), "Last Can't find: F27");
-    EXPECT_EQ(Row(18), "Can't find: F32");
-    EXPECT_EQ(Row(19), "");
+    EXPECT_EQ(ScreenTrimmed(14), "Last Can't find: F27");
+    EXPECT_EQ(ScreenTrimmed(18), "Can't find: F32");
+    EXPECT_EQ(ScreenTrimmed(19), "");
     // No marker anywhere: every file slot up to 55, the row slots skipped.
     for (int i = 27; i <= 55; ++i) State.NameTable[i] = ("F" + std::to_string(i)).c_str();
     ConsoleInit();
     ShowExitScreen();
     // 24 names need more than the list's 12 rows: it scrolls, the last ones stay.
-    EXPECT_EQ(Row(25), "");
-    EXPECT_EQ(Row(24), "Can't find: F55");
-    EXPECT_EQ(Row(23), "Can't find: F54");
-    EXPECT_EQ(Row(20), "Can't find: F50");
-    EXPECT_EQ(Row(19), "Can't find: F49");  // slot 51 is a row slot: never a name
+    EXPECT_EQ(ScreenTrimmed(25), "");
+    EXPECT_EQ(ScreenTrimmed(24), "Can't find: F55");
+    EXPECT_EQ(ScreenTrimmed(23), "Can't find: F54");
+    EXPECT_EQ(ScreenTrimmed(20), "Can't find: F50");
+    EXPECT_EQ(ScreenTrimmed(19), "Can't find: F49");  // slot 51 is a row slot: never a name
 }
 
 std::string Stored(std::string text) {
@@ -107,15 +86,15 @@ TEST_F(ExitScreen, QuickLoginShowsFourTextsOfADatabaseDayInSixty) {
     State.OptionString = "/Q";
     State.DayOfYear = 61;  // database day 2
     ShowExitScreen();
-    EXPECT_EQ(Row(4), "  Humor: day 2 text 1");
-    EXPECT_EQ(Row(6), "Insight: day 2 text 2");
-    EXPECT_EQ(Row(8), " Murphy: day 2 text 3");
-    EXPECT_EQ(Row(10), "   Joke: day 2 text 4");
+    EXPECT_EQ(ScreenTrimmed(4), "  Humor: day 2 text 1");
+    EXPECT_EQ(ScreenTrimmed(6), "Insight: day 2 text 2");
+    EXPECT_EQ(ScreenTrimmed(8), " Murphy: day 2 text 3");
+    EXPECT_EQ(ScreenTrimmed(10), "   Joke: day 2 text 4");
     State.DayOfYear = 60;  // database day 1
     ConsoleInit();
     ShowExitScreen();
-    EXPECT_EQ(Row(4), "  Humor: day 1 text 1");
-    EXPECT_EQ(Row(10), "   Joke: day 1 text 4");
+    EXPECT_EQ(ScreenTrimmed(4), "  Humor: day 1 text 1");
+    EXPECT_EQ(ScreenTrimmed(10), "   Joke: day 1 text 4");
 }
 
 TEST_F(ExitScreen, QuickLoginWrapsALongTextInItsColumns) {
@@ -124,9 +103,9 @@ TEST_F(ExitScreen, QuickLoginWrapsALongTextInItsColumns) {
     State.OptionString = "Q";
     State.DayOfYear = 60;
     ShowExitScreen();
-    EXPECT_EQ(Row(4), "  Humor: " + std::string(71, 'a'));
-    EXPECT_EQ(Row(5), "         bc");
-    EXPECT_EQ(Row(6), "Insight: 2");
+    EXPECT_EQ(ScreenTrimmed(4), "  Humor: " + std::string(71, 'a'));
+    EXPECT_EQ(ScreenTrimmed(5), "         bc");
+    EXPECT_EQ(ScreenTrimmed(6), "Insight: 2");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,26 +8,20 @@
 #include "content/group_box.h"
 #include "platform/codepage.h"
 #include "platform/console.h"
+#include "program_test.h"
 #include "screen/screen.h"
 #include "state/program_state.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // Screen rows 3 to 25, columns 4 to 76, as UTF-8 text.
 std::vector<std::string> BoxRows() {
     std::vector<std::string> rows;
-    for (int y = 3; y <= 25; ++y) {
-        std::string row;
-        for (int x = 4; x <= 76; ++x) {
-            char utf8[4];
-            row.append(utf8, Utf8Encode(CodePageGlyph(Console.Cells[y - 1][x - 1].Char), utf8));
-        }
-        rows.push_back(row);
-    }
+    for (int y = 3; y <= 25; ++y) rows.push_back(ScreenRow(y, 4, 76));
     return rows;
 }
+
+class GroupBoxes : public ProgramTest {};
 
 void DrawGroup(int group) {
     ConsoleInit();
@@ -60,23 +53,16 @@ void ExpectScreen(const std::vector<std::string>& expected) {
 // Day 5 of the fixture database, the Business group: the Entrepreneur box with its
 // credit line under the text, two texts of seven rows that push their titles out of
 // the box, and a short one.
-TEST(DrawGroupBox, BusinessOfDayFive) {
+TEST_F(GroupBoxes, BusinessOfDayFive) {
     const char* titles[] = {"Entrepreneur", "Technology", "Science", "Excuse"};
     for (int b = 0; b < 4; ++b) State.NameTable[7 + b] = titles[b];
-    // A copy: the file is locked while open, and other tests read it at the same time.
-    char tmpl[] = "/tmp/orvanel-box-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    fs::path copy = fs::path(tmpl) / "ORVANEL.DAT";
-    fs::copy_file(ORVANEL_BIN "/../tests/fixture-home/ORVANEL.DAT", copy);
-    FileAssign(State.ContentFile, copy.c_str(), FileCharset::Bytes);
+    UseFixtureDatabase();
     State.DayOfYear = 5;
     OpenContentFile();
     State.ContentFile.Opens = 0;
     DrawGroup(1);
     EXPECT_EQ(State.ContentFile.Opens, 0u);  // the four lines follow the start-up position
     EXPECT_EQ(State.LinesConsumed, ContentLineNumber(5, 1, 3));
-    FileClose(State.ContentFile);
-    fs::remove_all(tmpl);
     ExpectScreen({
         "┌──────────────────────────────────┐ ┌──────────────────────────────────┐",
         "│Entrepreneur                      │ │                                  │",
@@ -105,15 +91,9 @@ TEST(DrawGroupBox, BusinessOfDayFive) {
 }
 
 // The Data group writes the file names as titles; missing files leave the bodies empty.
-TEST(DrawGroupBox, DataGroupTitlesAreTheFileNames) {
-    char tmpl[] = "/tmp/orvanel-box-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    fs::path back = fs::current_path();
-    fs::current_path(tmpl);
+TEST_F(GroupBoxes, DataGroupTitlesAreTheFileNames) {
     State.WorkString = "untouched";
     DrawGroup(5);
-    fs::current_path(back);
-    fs::remove_all(tmpl);
     std::vector<std::string> rows = BoxRows();
     EXPECT_EQ(rows[1], "│Dates.Txt                         │ │Diary.Txt                         │");
     EXPECT_EQ(rows[12], "│ToDo.Txt                          │ │Calls.Txt                         │");
@@ -123,10 +103,8 @@ TEST(DrawGroupBox, DataGroupTitlesAreTheFileNames) {
 }
 
 // A box beyond the end of the file shows its title alone, and the credit line.
-TEST(DrawGroupBox, AnEmptyLineLeavesTitleAndCredit) {
-    char tmpl[] = "/tmp/orvanel-box-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::string path = std::string(tmpl) + "/ORVANEL.DAT";
+TEST_F(GroupBoxes, AnEmptyLineLeavesTitleAndCredit) {
+    std::string path = Path("ORVANEL.DAT");
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fclose(f);
@@ -136,8 +114,6 @@ TEST(DrawGroupBox, AnEmptyLineLeavesTitleAndCredit) {
     State.NameTable[7] = "Entrepreneur";
     State.NameTable[8] = "Entrepreneurs";  // only the exact title gets the credit
     DrawGroup(1);
-    FileClose(State.ContentFile);
-    fs::remove_all(tmpl);
     std::vector<std::string> rows = BoxRows();
     EXPECT_EQ(rows[1], "│Entrepreneur                      │ │Entrepreneurs                     │");
     // The empty text takes row 3 and its line end row 4; the line feed puts the credit on row 5.

@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <pthread.h>
 
 #include <cstdlib>
@@ -15,66 +12,32 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/script_backend.h"
+#include "program_test.h"
 #include "screen/screen.h"
 #include "screen/tile.h"
 #include "state/program_state.h"
 
 namespace {
 
-// Appends keys to the script driver's keyboard, in its own key words.
-void PushKeys(const std::string& keys) {
-    std::string copy = keys;
-    char program[] = "unit", option[] = "--keys";
-    char* argv[] = {program, option, copy.data(), nullptr};
-    ScriptParseArguments(3, argv);
-}
-
-// The main menu on January 1, 1994, with the group names of the shipped configuration.
-// The group views read the fixture database: a copy in a directory of the tests' own,
-// so no other test process holds its lock.
-void UseFixtureDatabase() {
-    static std::string dir;
-    if (dir.empty()) {
-        char tmpl[] = "/tmp/orvanel-nav-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        std::filesystem::copy_file(ORVANEL_BIN "/../tests/fixture-home/ORVANEL.DAT", dir + "/ORVANEL.DAT");
-        std::atexit([] { std::filesystem::remove_all(dir); });
-    }
-    // Other tests may have moved elsewhere or reset the state record in between.
-    std::filesystem::current_path(dir);
-    if (State.PrinterFile.Fd < 0) {
-        setenv("ORVANEL_PRINTER", (dir + "/PRINTER.TXT").c_str(), 1);  // F4 prints here
-        PrinterOpen(State.PrinterFile);
-    }
-    FileAssign(State.ContentFile, "ORVANEL.DAT", FileCharset::Bytes);
-    RewindContentFile();
-}
-
+// The main menu on January 1, 1994, with the group names of the shipped configuration;
+// the group views read the fixture database, F4 prints to PRINTER.TXT.
 void StartOnNewYear() {
     UseFixtureDatabase();
-    ConsoleInit();
-    State.ScreenMode = ModeMainMenu;
-    State.ExitRequested = 0;
-    State.Selection = 0;
-    State.MaxSelection = 0;
-    State.GroupBase = 0;
+    if (State.PrinterFile.Fd < 0) {
+        setenv("ORVANEL_PRINTER", "PRINTER.TXT", 1);
+        PrinterOpen(State.PrinterFile);
+    }
     State.Background = 1;
     State.Year = 1994, State.Month = 1, State.Day = 1;
     ComputeDayOfYear();
     ComputeDateTexts();
-    for (Name& n : State.NameTable) n.Clear();
     SetContentWindow();
     SetNormalColours();
 }
 
 char CellAt(int column, int row) { return static_cast<char>(Console.Cells[row - 1][column - 1].Char); }
 
-std::string TextAt(int column, int row, int length) {
-    std::string s;
-    for (int i = 0; i < length; ++i) s += CellAt(column + i, row);
-    return s;
-}
+std::string TextAt(int column, int row, int length) { return ScreenBytes(row, column, column + length - 1); }
 
 bool ContentWindowIsCurrent() {
     return Console.WinLeft == 2 && Console.WinTop == 2 && Console.WinRight == 79 && Console.WinBottom == 24;
@@ -86,7 +49,7 @@ struct NameCase {
     int column, row;  // where the name starts on the screen
 };
 
-class MenuTileName : public ::testing::TestWithParam<NameCase> {};
+class MenuTileName : public ProgramTestWithParam<NameCase> {};
 
 TEST_P(MenuTileName, IsCentredOnTheFourthInteriorRow) {
     const NameCase& c = GetParam();
@@ -112,7 +75,9 @@ INSTANTIATE_TEST_SUITE_P(Tiles, MenuTileName,
                                            NameCase{3, "Culture", 12, 18}, NameCase{4, "Data", 39, 18},
                                            NameCase{5, "Wisdom", 63, 18}));
 
-TEST(MessageTile, WritesIntoTheClearedInterior) {
+class MessageTile : public ProgramTest {};
+
+TEST_F(MessageTile, WritesIntoTheClearedInterior) {
     StartOnNewYear();
     for (int row = 5; row <= 11; ++row)
         for (int column = 30; column <= 51; ++column) Console.Cells[row - 1][column - 1].Char = 'x';
@@ -131,7 +96,7 @@ struct KeyCase {
     uint8_t exitRequested;
 };
 
-class MainMenuKey : public ::testing::TestWithParam<KeyCase> {};
+class MainMenuKey : public ProgramTestWithParam<KeyCase> {};
 
 TEST_P(MainMenuKey, MovesTheHighlightOrEndsTheMenu) {
     const KeyCase& c = GetParam();
@@ -171,7 +136,7 @@ void RunFromTheMainMenu(const std::string& keys) {
     RunMainMenu();
 }
 
-class MainMenuRun : public ::testing::TestWithParam<RunCase> {};
+class MainMenuRun : public ProgramTestWithParam<RunCase> {};
 
 TEST_P(MainMenuRun, EndsOnTheMainMenuWithTheRightState) {
     const RunCase& c = GetParam();
@@ -215,7 +180,9 @@ std::string PgDnTimes(int n) {
     return keys;
 }
 
-TEST(MainMenuRun, TenThousandPgDnNeedOneEsc) {
+class MainMenuLongRun : public ProgramTest {};
+
+TEST_F(MainMenuLongRun, TenThousandPgDnNeedOneEsc) {
     StartOnNewYear();
     RunFromTheMainMenu("Enter" + PgDnTimes(10000) + " Esc");
     // 10,000 days of 365-day years: 27 years and 145 days after January 1, 1994.
@@ -249,7 +216,7 @@ size_t StackBytesUsedByMainMenu() {
     return StackSize - untouched;
 }
 
-TEST(MainMenuRun, PagingInGroupViewsAndHelpUsesNoMoreStack) {
+TEST_F(MainMenuLongRun, PagingInGroupViewsAndHelpUsesNoMoreStack) {
     // Twelve rounds already pass every group, the Data group's files among them, so the
     // long run takes no path the short one has not taken.
     auto rounds = [](int n) {

@@ -1,6 +1,6 @@
 /*
-** Shared by the tests of the editor launch, printing and the automated view: a fresh
-** working directory, the scripted keyboard fed anew for each test, and screen reading.
+** Shared by the tests of the editor launch, printing and the automated view: the
+** program as after start-up, and the screens it shows while it waits.
 */
 #pragma once
 
@@ -25,80 +25,11 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/script_backend.h"
+#include "program_test.h"
 #include "screen/screen.h"
 #include "state/program_state.h"
 
 namespace outside_test {
-
-// Throws away every key still queued, the rest of an extended key included.
-inline void DrainKeys() {
-    KeyboardRead();
-    while (BackendReadKey() != KeyEndOfInput) {
-    }
-}
-
-// Gives the script driver's options (--keys, --date) as its command line would.
-inline void ScriptOptions(std::vector<std::string> words) {
-    std::vector<char*> argv;
-    static char name[] = "orvanel-unit";
-    argv.push_back(name);
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    ScriptParseArguments(static_cast<int>(words.size() + 1), argv.data());
-}
-
-// Queues keys that wait from now on, written as for the driver's --keys; "@+MS" holds
-// the keys after it back for MS milliseconds of the virtual clock from now. A key far in
-// the future keeps the keyboard from reporting the end of its input.
-inline void FeedKeys(const std::string& keys) {
-    DrainKeys();
-    std::string out;
-    for (size_t i = 0; i < keys.size();) {
-        if (keys[i] == ' ') {
-            out += keys[i++];
-        } else if (keys[i] == '"') {  // a typed text, blanks and all
-            size_t end = keys.find('"', i + 1);
-            out += keys.substr(i, end + 1 - i);
-            i = end + 1;
-        } else {
-            size_t end = keys.find(' ', i);
-            if (end == std::string::npos) end = keys.size();
-            std::string word = keys.substr(i, end - i);
-            if (word.rfind("@+", 0) == 0)
-                word = "@" + std::to_string(ScriptClock() + std::stoull(word.substr(2)));
-            out += word;
-            i = end;
-        }
-    }
-    out += " @" + std::to_string(ScriptClock() + 10000000ull) + " Esc";
-    ScriptOptions({"--keys", out});
-}
-
-inline void SetDate(const char* isoDate) { ScriptOptions({"--date", isoDate}); }
-
-// One screen row as text (glyphs in UTF-8), columns from..to (1-based, inclusive).
-inline std::string ScreenRow(int row, int from = 1, int to = ScreenColumns) {
-    std::string s;
-    for (int x = from; x <= to; ++x) {
-        char buf[4];
-        s.append(buf, Utf8Encode(CodePageGlyph(Console.Cells[row - 1][x - 1].Char), buf));
-    }
-    return s;
-}
-
-inline uint8_t ScreenAttr(int column, int row) { return Console.Cells[row - 1][column - 1].Attr; }
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-inline void WriteFile(const std::string& path, const std::string& text, mode_t mode = 0644) {
-    std::ofstream(path, std::ios::binary) << text;
-    chmod(path.c_str(), mode);
-}
 
 // A screen the program showed while it waited: the driver's heading ("--- key cursor
 // 34,9 hidden") and the 25 rows.
@@ -159,25 +90,13 @@ inline std::vector<std::string> Cut(const ShownScreen& s, int from, int to, int 
     return rows;
 }
 
-// A fresh directory made current for the test, removed after it; the program state and
-// the screen start as after start-up, on the given day, with the frame drawn.
-class OutsideTest : public ::testing::Test {
+// The program state and the screen as after start-up, on the given day, with the frame
+// drawn, in the test's own directory with the fixture database.
+class OutsideTest : public ProgramTest {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/orvanel-outside-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        ASSERT_EQ(getcwd(oldDir_, sizeof oldDir_), oldDir_);
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
-        FileClose(State.ContentFile);  // a fresh record must not leak an open, locked file
-        FileClose(State.WorkFile);
-        State = ProgramState{};
-        // The boxes of the views and pages read a copy of the fixture database.
-        std::ifstream db(ORVANEL_BIN "/../tests/fixture-home/ORVANEL.DAT", std::ios::binary);
-        std::ofstream(Path("ORVANEL.DAT"), std::ios::binary) << db.rdbuf();
-        FileAssign(State.ContentFile, "ORVANEL.DAT", FileCharset::Bytes);
-        RewindContentFile();
-        ConsoleInit();
+        ProgramTest::SetUp();
+        UseFixtureDatabase();
         SetDate("1998-03-09");
         ReadSystemDate();
         ComputeDayOfYear();
@@ -185,20 +104,7 @@ protected:
         DrawTitleScreen();
         SetNormalColours();
         HideCursor();
-        DrainKeys();
     }
-    void TearDown() override {
-        FileClose(State.ContentFile);
-        if (State.PrinterFile.Fd >= 0) close(State.PrinterFile.Fd);
-        State.PrinterFile = Printer{};
-        ASSERT_EQ(chdir(oldDir_), 0);
-        std::string cmd = "rm -rf '" + dir_ + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-    }
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
-    std::string dir_;
-    char oldDir_[4096] = {};
 };
 
 }  // namespace outside_test

@@ -9,6 +9,7 @@
 #include "calendar/calendar.h"
 #include "content/personal_data.h"
 #include "platform/console.h"
+#include "program_test.h"
 #include "state/program_state.h"
 
 namespace {
@@ -21,24 +22,13 @@ constexpr int BoxWidth = BoxRight - BoxLeft + 1, BoxHeight = BoxBottom - BoxTop 
 
 // Runs each test in a fresh directory, with the box window current and its title
 // written as the group screen leaves it: title on row 1, the body from row 3.
-class DataBox : public ::testing::Test {
+class DataBox : public ProgramTest {
 protected:
     void SetUp() override {
-        old_ = fs::current_path();
-        char tmpl[] = "/tmp/orvanel-data-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        fs::current_path(dir_);
-        FileClose(State.ContentFile);  // a fresh record must not leak an open, locked file
-        FileClose(State.WorkFile);
-        State = ProgramState{};
+        ProgramTest::SetUp();
         State.Month = State.Day = 1;
         ComputeDayOfYear();  // the month table
         State.DayOfWeek = 1;  // the system's weekday; the reminders must not follow it
-    }
-    void TearDown() override {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
     }
 
     static void Write(const char* name, const std::string& text) { std::ofstream(name, std::ios::binary) << text; }
@@ -58,11 +48,7 @@ protected:
     }
 
     // Row r (1-based) of the box window.
-    static std::string Row(int r) {
-        std::string s;
-        for (int x = BoxLeft; x <= BoxRight; ++x) s += static_cast<char>(Console.Cells[BoxTop + r - 2][x - 1].Char);
-        return s;
-    }
+    static std::string Row(int r) { return ScreenBytes(BoxTop + r - 1, BoxLeft, BoxRight); }
 
     // The body rows from row 3 on, joined, with the trailing blanks cut.
     static std::string Body() {
@@ -71,8 +57,6 @@ protected:
         s.erase(s.find_last_not_of(' ') + 1);
         return s;
     }
-
-    fs::path old_, dir_;
 };
 
 // What box 0 shows for one line of Dates.Txt on one viewed day ("" when not due).
@@ -212,7 +196,7 @@ TEST_F(DataBox, DueLinesInFileOrderOthersSkipped) {
     EXPECT_EQ(Row(5), pad("03/01 today"));
     EXPECT_EQ(Row(6), pad("half-yearly"));
     EXPECT_EQ(Row(7), pad("saturday, 1 March 2025"));
-    EXPECT_EQ(ConsoleWhereY(), 8);
+    EXPECT_EQ(WindowCursorY(), 8);
 }
 
 TEST_F(DataBox, MissingOrUnopenableFileLeavesTheTitleOnly) {
@@ -222,12 +206,12 @@ TEST_F(DataBox, MissingOrUnopenableFileLeavesTheTitleOnly) {
         OpenBox("Dates.Txt");
         ShowDueReminders();
         EXPECT_EQ(Body(), "");
-        EXPECT_EQ(ConsoleWhereY(), 3);
-        EXPECT_EQ(ConsoleWhereX(), 1);
+        EXPECT_EQ(WindowCursorY(), 3);
+        EXPECT_EQ(WindowCursorX(), 1);
         OpenBox("Diary.Txt");
         ListTextFile("Diary.Txt");
         EXPECT_EQ(Body(), "");
-        EXPECT_EQ(ConsoleWhereY(), 3);
+        EXPECT_EQ(WindowCursorY(), 3);
     }
 }
 
@@ -248,8 +232,8 @@ TEST_F(DataBox, EmptyListGivesOneEmptyRow) {
     OpenBox("Calls.Txt");
     ListTextFile("Calls.Txt");
     EXPECT_EQ(Body(), "");
-    EXPECT_EQ(ConsoleWhereY(), 4);
-    EXPECT_EQ(ConsoleWhereX(), 1);
+    EXPECT_EQ(WindowCursorY(), 4);
+    EXPECT_EQ(WindowCursorX(), 1);
 }
 
 TEST_F(DataBox, ListShowsLinesAsTheyAreInUtf8) {
@@ -263,7 +247,7 @@ TEST_F(DataBox, ListShowsLinesAsTheyAreInUtf8) {
     EXPECT_EQ(Row(4).substr(0, wide.size() - BoxWidth + 1), wide.substr(BoxWidth) + " ");
     EXPECT_EQ(Row(5).substr(0, 5), "caf\x82 ");
     EXPECT_EQ(Row(6).substr(0, 5), "caf\x82 ");
-    EXPECT_EQ(ConsoleWhereY(), 7);
+    EXPECT_EQ(WindowCursorY(), 7);
 }
 
 TEST_F(DataBox, LongListScrollsTheTitleAway) {

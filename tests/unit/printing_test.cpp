@@ -16,10 +16,6 @@ protected:
         ConsoleGotoXY(3, 4);
         ConsoleWrite("a line with blanks after it   ");
     }
-    void TearDown() override {
-        unsetenv("ORVANEL_PRINTER");
-        OutsideTest::TearDown();
-    }
     std::string Printed() { return ReadFile(Path("PRINTER.TXT")); }
 };
 

@@ -3,22 +3,12 @@
 #include <string>
 
 #include "calendar/calendar.h"
-#include "platform/codepage.h"
 #include "platform/console.h"
+#include "program_test.h"
 #include "screen/screen.h"
 #include "state/program_state.h"
 
 namespace {
-
-// A row as UTF-8 glyphs, as the script driver prints it.
-std::string Glyphs(int y, int x1 = 1, int x2 = ScreenColumns) {
-    std::string s;
-    for (int x = x1; x <= x2; ++x) {
-        char buf[4];
-        s.append(buf, Utf8Encode(CodePageGlyph(Console.Cells[y - 1][x - 1].Char), buf));
-    }
-    return s;
-}
 
 void ShowDate(int dayOfYear, int year) {
     State.Month = 1, State.Day = 1;
@@ -27,10 +17,10 @@ void ShowDate(int dayOfYear, int year) {
     State.Year = static_cast<uint16_t>(year);
 }
 
-class ScreenTest : public ::testing::Test {
+class ScreenTest : public ProgramTest {
 protected:
     void SetUp() override {
-        ConsoleInit();
+        ProgramTest::SetUp();
         State.Background = 1;
     }
 };
@@ -38,8 +28,8 @@ protected:
 TEST_F(ScreenTest, TitleScreenHasItsRowsAndBorders) {
     ShowDate(5, 1994);
     DrawTitleScreen();
-    EXPECT_EQ(Glyphs(1), " Orvanel 1.1                     January 5, 1994             Free software 2026 ");
-    EXPECT_EQ(Glyphs(25),
+    EXPECT_EQ(ScreenRow(1), " Orvanel 1.1                     January 5, 1994             Free software 2026 ");
+    EXPECT_EQ(ScreenRow(25),
               "    F1-Help  F2-Edit  F3-Find  F4-Print  F5-Setup  F10-Exit  PgUp PgDn  ←↑↓→    ");
     // The whole screen is light grey with yellow text; the content window is current.
     for (int y = 1; y <= 25; ++y)
@@ -54,13 +44,13 @@ TEST_F(ScreenTest, TitleScreenHasItsRowsAndBorders) {
 TEST_F(ScreenTest, TitleDateIsCentredAndClearsTheLongerOne) {
     ShowDate(273, 1994);
     DrawTitleScreen();
-    EXPECT_EQ(Glyphs(1, 32, 49), "September 30, 1994");
+    EXPECT_EQ(ScreenRow(1, 32, 49), "September 30, 1994");
     ShowDate(5, 1994);
     ComputeDateTexts();
     ShowTitleDate();
-    EXPECT_EQ(Glyphs(1, 20, 60), std::string(14, ' ') + "January 5, 1994" + std::string(12, ' '));
-    EXPECT_EQ(Glyphs(1, 1, 12), " Orvanel 1.1");
-    EXPECT_EQ(Glyphs(1, 62, 79), "Free software 2026");
+    EXPECT_EQ(ScreenRow(1, 20, 60), std::string(14, ' ') + "January 5, 1994" + std::string(12, ' '));
+    EXPECT_EQ(ScreenRow(1, 1, 12), " Orvanel 1.1");
+    EXPECT_EQ(ScreenRow(1, 62, 79), "Free software 2026");
 }
 
 struct FrameCase {
@@ -68,10 +58,9 @@ struct FrameCase {
     std::vector<std::string> rows;
 };
 
-class DrawFrameTest : public ::testing::TestWithParam<FrameCase> {};
+class DrawFrameTest : public ProgramTestWithParam<FrameCase> {};
 
 TEST_P(DrawFrameTest, DrawsOnlyTheOutline) {
-    ConsoleInit();
     ConsoleWindow(1, 1, 80, 25);
     ConsoleWrite(std::string(80 * 6, '.').c_str());
     ConsoleWindow(1, 1, 80, 25);
@@ -79,7 +68,7 @@ TEST_P(DrawFrameTest, DrawsOnlyTheOutline) {
     DrawFrame(static_cast<uint8_t>(c.x1), static_cast<uint8_t>(c.y1), static_cast<uint8_t>(c.x2),
               static_cast<uint8_t>(c.y2));
     for (size_t i = 0; i < c.rows.size(); ++i)
-        EXPECT_EQ(Glyphs(static_cast<int>(i) + 1, 1, 6), c.rows[i]) << "row " << i + 1;
+        EXPECT_EQ(ScreenRow(static_cast<int>(i) + 1, 1, 6), c.rows[i]) << "row " << i + 1;
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, DrawFrameTest,
@@ -90,10 +79,10 @@ INSTANTIATE_TEST_SUITE_P(Frames, DrawFrameTest,
 TEST_F(ScreenTest, WholeScreenFrameSidesStandInTheirColumns) {
     ConsoleWindow(1, 1, 80, 25);
     DrawFrame(1, 1, 63, 12);
-    EXPECT_EQ(Glyphs(1, 1, 1), "┌");
-    EXPECT_EQ(Glyphs(1, 63, 63), "┐");
-    EXPECT_EQ(Glyphs(12, 63, 63), "┘");
-    EXPECT_EQ(Glyphs(6, 63, 63), "│");
+    EXPECT_EQ(ScreenRow(1, 1, 1), "┌");
+    EXPECT_EQ(ScreenRow(1, 63, 63), "┐");
+    EXPECT_EQ(ScreenRow(12, 63, 63), "┘");
+    EXPECT_EQ(ScreenRow(6, 63, 63), "│");
     EXPECT_EQ(Console.CursorX, 64);
     EXPECT_EQ(Console.CursorY, 12);
 }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,40 +11,23 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/script_backend.h"
+#include "program_test.h"
 #include "state/program_state.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-void PushKeys(const std::string& keys) {
-    std::string copy = keys;
-    char program[] = "unit", option[] = "--keys";
-    char* argv[] = {program, option, copy.data(), nullptr};
-    ScriptParseArguments(3, argv);
-}
-
-class Search : public ::testing::Test {
+class Search : public ProgramTest {
 protected:
     void SetUp() override {
-        old_ = fs::current_path();
-        char tmpl[] = "/tmp/orvanel-search-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        fs::current_path(dir_);
-        ConsoleInit();
+        ProgramTest::SetUp();
         ConsoleWindow(2, 2, 79, 24);
-        State.ScreenMode = ModeMainMenu;
-        State.ExitRequested = 0;
         State.DayOfYear = 1;
         FileAssign(State.ContentFile, "ORVANEL.DAT", FileCharset::Bytes);
     }
     void TearDown() override {
-        FileClose(State.ContentFile);
         // Every test reads all the keys it pushed.
         EXPECT_EQ(BackendReadKey(), KeyEndOfInput);
-        fs::current_path(old_);
-        fs::remove_all(dir_);
+        ProgramTest::TearDown();
     }
     static void Database(const std::vector<std::string>& lines) {
         std::ofstream out("ORVANEL.DAT", std::ios::binary);
@@ -62,8 +44,6 @@ protected:
         return s.str();
     }
     static std::string Found() { return std::string(State.LineBuffer.Text, State.LineBuffer.Length); }
-
-    fs::path old_, dir_;
 };
 
 TEST_F(Search, FindsATextOnlyInTheLastLine) {

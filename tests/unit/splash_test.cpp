@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/script_backend.h"
+#include "program_test.h"
 #include "shell/splash.h"
 #include "state/program_state.h"
 
@@ -23,25 +24,13 @@ std::string Numbered(int lines) {
     return s;
 }
 
-class Splash : public ::testing::Test {
+class Splash : public ProgramTest {
 protected:
     void SetUp() override {
-        old_ = fs::current_path();
-        char tmpl[] = "/tmp/orvanel-splash-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        fs::current_path(dir_);
-        FileClose(State.ContentFile);  // a fresh record must not leak an open, locked file
-        FileClose(State.WorkFile);
-        State = ProgramState{};
+        ProgramTest::SetUp();
         State.Year = 2025, State.Month = 1, State.Day = 1;
         ComputeDayOfYear();
         State.Background = 1;
-        ConsoleInit();
-    }
-    void TearDown() override {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
     }
 
     static void Write(const std::string& text) { std::ofstream("Mottos.Dat", std::ios::binary) << text; }
@@ -52,22 +41,13 @@ protected:
         ShowSplash();
     }
 
-    // Screen row y (1-based), all 80 columns.
-    static std::string ScreenRow(int y) {
-        std::string s;
-        for (const ScreenCell& c : Console.Cells[y - 1]) s += static_cast<char>(c.Char);
-        return s;
-    }
-
     // The motto as shown on screen row 15 of the content window (columns 2 to 79).
     static std::string Motto() {
-        std::string s = ScreenRow(15).substr(1, 78);
+        std::string s = ScreenBytes(15).substr(1, 78);
         size_t first = s.find_first_not_of(' ');
         if (first == std::string::npos) return "";
         return s.substr(first, s.find_last_not_of(' ') + 1 - first);
     }
-
-    fs::path old_, dir_;
 };
 
 TEST_F(Splash, DrawsTheTitleScreenAndTheHeadingThenPauses) {
@@ -75,8 +55,8 @@ TEST_F(Splash, DrawsTheTitleScreenAndTheHeadingThenPauses) {
     uint64_t before = ScriptClock();
     Show(5);
     EXPECT_EQ(ScriptClock() - before, 3000u);
-    EXPECT_EQ(ScreenRow(1).substr(33, 15), "January 5, 2025");
-    EXPECT_EQ(ScreenRow(11).substr(34, 12), "Daily Motto:");
+    EXPECT_EQ(ScreenBytes(1).substr(33, 15), "January 5, 2025");
+    EXPECT_EQ(ScreenBytes(11).substr(34, 12), "Daily Motto:");
     EXPECT_EQ(Motto(), "Keep going");
     EXPECT_EQ(State.LineBuffer.Equals("Keep going"), true);
     EXPECT_FALSE(Console.CursorVisible);
@@ -129,12 +109,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Splash, MissingFileShowsTheHeadingAlone) {
     Show(10);
-    EXPECT_EQ(ScreenRow(11).substr(34, 12), "Daily Motto:");
+    EXPECT_EQ(ScreenBytes(11).substr(34, 12), "Daily Motto:");
     EXPECT_EQ(Motto(), "");
     EXPECT_TRUE(State.LineBuffer.Empty());
     fs::create_directory("mottos.dat");  // cannot be opened as a file
     Show(10);
-    EXPECT_EQ(ScreenRow(11).substr(34, 12), "Daily Motto:");
+    EXPECT_EQ(ScreenBytes(11).substr(34, 12), "Daily Motto:");
     EXPECT_EQ(Motto(), "");
 }
 
@@ -150,7 +130,7 @@ TEST_F(Splash, CentresTheMottoAndWrapsTheWidest) {
         Show(1);
         // Content rows 14 onwards are screen rows 15 onwards, columns 2 to 79.
         std::string rows;
-        for (int y = 15; y <= 19; ++y) rows += ScreenRow(y).substr(1, 78);
+        for (int y = 15; y <= 19; ++y) rows += ScreenBytes(y).substr(1, 78);
         EXPECT_EQ(rows.substr(static_cast<size_t>(w.column - 1), w.length), motto) << w.length;
         EXPECT_EQ(rows.find_first_not_of(' '), static_cast<size_t>(w.column - 1)) << w.length;
         EXPECT_EQ(rows.find_last_not_of(' '), static_cast<size_t>(w.column - 1) + w.length - 1) << w.length;
@@ -158,9 +138,7 @@ TEST_F(Splash, CentresTheMottoAndWrapsTheWidest) {
 }
 
 TEST_F(Splash, KeysTypedBeforeTheEndOfThePauseStayWaiting) {
-    char prog[] = "orvanel-script", keys[] = "--keys", list[] = "\"x\" @1000 Down";
-    char* argv[] = {prog, keys, list, nullptr};
-    ScriptParseArguments(3, argv);
+    PushKeys("\"x\" @1000 Down");
     Write("motto\n");
     Show(1);
     ASSERT_TRUE(KeyboardPressed());

@@ -8,6 +8,7 @@
 
 #include "platform/console.h"
 #include "platform/terminal_output.h"
+#include "program_test.h"
 
 namespace {
 
@@ -25,10 +26,10 @@ std::string Style(uint8_t attr, ColourKind kind) {
     return std::string(s, StyleSequence(attr, kind, s));
 }
 
-class TerminalOutput : public ::testing::Test {
+class TerminalOutput : public ProgramTest {
 protected:
     void SetUp() override {
-        ConsoleInit();
+        ProgramTest::SetUp();
         ShownForget(Shown);
     }
 };

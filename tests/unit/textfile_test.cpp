@@ -55,7 +55,7 @@ struct ReadCase {
 
 class ReadingRules : public ::testing::TestWithParam<ReadCase> {};
 
-TEST_P(ReadingRules, SplitsLinesAsTheOriginalDid) {
+TEST_P(ReadingRules, SplitsLinesAndConvertsThem) {
     TempDir dir;
     EXPECT_EQ(ReadAll(dir.File("t.txt", GetParam().bytes), GetParam().charset), GetParam().lines)
         << GetParam().what;
@@ -122,7 +122,7 @@ TEST(FileNames, MatchWithoutRegardToCase) {
     EXPECT_EQ(std::string(out), dir.Path() + "/DATES.TXT");
 }
 
-TEST(FileOpen, GivesTheOriginalErrorNumbers) {
+TEST(FileOpen, GivesTheProgramsErrorNumbers) {
     TempDir dir;
     static TextFile f;
     FileAssign(f, (dir.Path() + "/missing").c_str(), FileCharset::Utf8);
@@ -152,7 +152,6 @@ TEST(FileOpen, TakesWhatIsNoRegularFileAsMissingWithoutWaiting) {
         if (name != dir.Path()) {
             EXPECT_EQ(FileRewrite(f), 2) << name;
         }
-        EXPECT_EQ(FileAppendOpen(f), name == dir.Path() ? 5 : 2) << name;
     }
     alarm(0);
 }
@@ -169,19 +168,6 @@ TEST(FileWrite, WritesUtf8ToUserFilesAndBytesToTheDatabase) {
     std::ifstream in(p, std::ios::binary);
     std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(got, "\xc3\xa9\t\xe2\x94\x80\n");
-}
-
-TEST(FileLock, ASecondLockedOpenIsTheSharingError) {
-    TempDir dir;
-    std::string p = dir.File("ORVANEL.DAT", "x\r\n");
-    static TextFile a, b;
-    FileAssign(a, p.c_str(), FileCharset::Bytes);
-    FileAssign(b, p.c_str(), FileCharset::Bytes);
-    ASSERT_EQ(FileResetLocked(a), 0);
-    EXPECT_EQ(FileResetLocked(b), 162);
-    FileClose(a);
-    EXPECT_EQ(FileResetLocked(b), 0);
-    FileClose(b);
 }
 
 }  // namespace
