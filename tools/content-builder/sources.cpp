@@ -198,27 +198,36 @@ std::vector<std::string> LawTexts(const FortuneEntry& e) {
     if (end == 0) return out;
     std::string head = Trim(e.Lines[0].substr(0, end));
     std::string tail = e.Attribution.empty() ? "" : " -- " + e.Attribution;
-    std::vector<std::string> lines = e.Lines;
-    lines[0] = lines[0].substr(end);
-    // Numbered items start lines of their own: "(1)", "1." or "1)".
-    std::string intro;
-    std::vector<std::string> items;
-    for (const auto& line : lines) {
-        size_t m = ItemMarker(line);
-        if (m != 0) items.push_back(line.substr(m));
-        else if (!items.empty()) items.back() += " " + line;
-        else intro += " " + line;
-    }
-    if (items.size() >= 2) {
-        // Each item stands alone under the list's header; an introduction is left out.
-        for (const auto& i : items) {
-            std::string item = Trim(i);
-            if (!item.empty()) out.push_back(head + " " + item + tail);
+    // A numbered list or a procedure stays whole: one of its items alone would be a
+    // fragment that needs the rest. A list too long for the box is left out by the fit.
+    // Only a collection of laws, each one whole ("Laws of Computing:" with no
+    // introduction), gives each law a text of its own.
+    std::string lower;
+    for (char c : head) lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    bool collection = false;
+    for (const char* plural : {"laws", "axioms", "principles", "corollaries", "postulates", "maxims"})
+        collection = collection || lower.find(plural) != std::string::npos;
+    if (collection) {
+        std::string intro;
+        std::vector<std::string> items;
+        std::vector<std::string> lines = e.Lines;
+        lines[0] = lines[0].substr(end);
+        for (const auto& line : lines) {
+            size_t m = ItemMarker(line);
+            if (m != 0) items.push_back(line.substr(m));
+            else if (!items.empty()) items.back() += " " + line;
+            else intro += " " + line;
         }
-        return out;
+        if (items.size() >= 2 && Trim(intro).empty()) {
+            for (const auto& i : items) {
+                std::string item = Trim(i);
+                if (!item.empty()) out.push_back(head + " " + item + tail);
+            }
+            return out;
+        }
     }
-    std::string body = Trim(intro);
-    for (const auto& i : items) body = Trim(body + " " + i);
+    std::string body = Trim(e.Lines[0].substr(end));
+    for (size_t k = 1; k < e.Lines.size(); ++k) body = Trim(body + " " + e.Lines[k]);
     if (!body.empty()) out.push_back(head + " " + body + tail);
     return out;
 }
@@ -646,7 +655,9 @@ bool LoadWordNet(const std::string& dir, WordNet& wn, std::string& error) {
 
 std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part,
                                       const std::map<std::string, std::string>& options,
-                                      DropCounts& drops) {
+                                      DropCounts& drops, const QualityData* quality) {
+    static const QualityData NoQuality;
+    const QualityData& q = quality ? *quality : NoQuality;
     std::vector<WordNetText> out;
     if (!wn.Data) return out;
     const WordNetData& d = *wn.Data;
@@ -710,6 +721,10 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
                     if (blanks == 0 || blanks + 1 > static_cast<size_t>(max_words) ||
                         !AllLower(lemma, true))
                         continue;
+                    if (!IsIdiomPhrase(lemma, f == 1, q.FunctionWords, q.Particles)) {
+                        drops.Add(Rule::NotIdiom);
+                        continue;
+                    }
                 } else {
                     if (blanks != 0 || !AllLower(lemma, false) ||
                         static_cast<long>(lemma.size()) < min_letters)
@@ -718,7 +733,7 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
                 }
                 if (count_of(lemma) < min_count) continue;
                 done.insert(lemma);
-                std::string best, first;
+                std::string best, first, best_gloss, first_gloss;
                 bool was_marked = false;
                 for (uint32_t off : e.Offsets) {
                     const Synset* s = find(f, off);
@@ -733,32 +748,56 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
                     if (def.empty()) continue;
                     std::string head = lemma + " (" + PosNames[f] + "): " + Sentence(def);
                     std::vector<std::string> forms;
+                    // An example must use the whole phrase, not only its first word.
                     for (const auto& ex : examples)
-                        if (UsesStem(ex, idiom ? lemma.substr(0, lemma.find(' ')) : lemma))
+                        if (idiom ? ExampleHasPhrase(ex, lemma) : UsesStem(ex, lemma))
                             forms.push_back(head + " Example: \"" + ex + "\"");
                     if (idiom) forms.push_back(head);
                     for (const auto& t : forms) {
-                        if (first.empty()) first = t;
+                        if (first.empty()) {
+                            first = t;
+                            first_gloss = def;
+                        }
                         if (FitsBox(t, 6)) {
                             best = t;
+                            best_gloss = def;
                             break;
                         }
                     }
                     if (!best.empty()) break;
                 }
-                if (best.empty()) best = first;
                 if (best.empty()) {
-                    drops.Add(was_marked ? "wordnet: marked slang or offensive"
-                                         : "wordnet: no example with the word");
+                    best = first;
+                    best_gloss = first_gloss;
+                }
+                if (best.empty()) {
+                    drops.Add(was_marked ? Rule::Marked : Rule::NoExample);
                     continue;
                 }
-                out.push_back({best, lemma});
+                WordNetText t{best, lemma, {"lemma:" + lemma}};
+                if (idiom) t.Keys.push_back("gloss:" + DedupKey(best_gloss));
+                out.push_back(std::move(t));
             }
         }
         return out;
     }
 
     if (part == "antonym") {
+        // The opposites each word has, by part of speech: a word with several (beginning:
+        // end, middle) names a place in an order, not one side of a pair.
+        std::map<std::string, std::set<std::string>> opposites[4];
+        for (int f = 0; f < 4; ++f)
+            for (const auto& [key, s] : d.Synsets) {
+                if (static_cast<int>(key >> 32) != f) continue;
+                for (const auto& p : s.Pointers) {
+                    if (p.Symbol != "!" || p.Source == 0 || p.Target == 0) continue;
+                    if (static_cast<size_t>(p.Source) > s.Words.size()) continue;
+                    const Synset* t = find(p.File, p.Offset);
+                    if (!t || static_cast<size_t>(p.Target) > t->Words.size()) continue;
+                    opposites[f][s.Words[static_cast<size_t>(p.Source - 1)]].insert(
+                        t->Words[static_cast<size_t>(p.Target - 1)]);
+                }
+            }
         std::set<std::string> pairs;
         for (int f : {2, 1, 3, 0}) {
             for (const auto& e : d.Index[f]) {
@@ -779,7 +818,12 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
                         if (count_of(w1) < min_count || count_of(w2) < min_count) continue;
                         pairs.insert(key);
                         if (marked(*s) || marked(*t)) {
-                            drops.Add("wordnet: marked slang or offensive");
+                            drops.Add(Rule::Marked);
+                            continue;
+                        }
+                        if (opposites[f][w1].size() > 1 || opposites[p.File][w2].size() > 1 ||
+                            q.NotOpposites.count(PairKey(w1, w2))) {
+                            drops.Add(Rule::NotOpposite);
                             continue;
                         }
                         std::string d1, d2;
@@ -789,7 +833,8 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
                         if (d1.empty() || d2.empty()) continue;
                         out.push_back({w1 + " (" + PosNames[f] + "): " + Sentence(d1) + " Its opposite, " +
                                            w2 + ": " + Sentence(d2),
-                                       w1});
+                                       w1,
+                                       {"lemma:" + w1, "lemma:" + w2}});
                     }
                 }
             }

@@ -1,0 +1,404 @@
+// The quality model: what a text must look like to fit its box, what is cleaned and what
+// is refused. Every rule is a small named function here or a data file in data/; the
+// table RuleReasons() gives each rule's one-line reason, and the report counts by name.
+#include <algorithm>
+#include <cstring>
+
+#include "content-builder/build_parts.h"
+
+namespace builder {
+namespace {
+
+bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
+bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsAlpha(char c) { return IsLower(c) || IsUpper(c); }
+bool IsNum(char c) { return c >= '0' && c <= '9'; }
+char ToLower(char c) { return IsUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::vector<std::string> LowerWords(std::string_view text) {
+    std::vector<std::string> out;
+    std::string w;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        char c = i < text.size() ? text[i] : ' ';
+        if (IsAlpha(c) || IsNum(c)) {
+            w.push_back(ToLower(c));
+        } else if (c == '\'' && !w.empty() && i + 1 < text.size() && IsAlpha(text[i + 1])) {
+            // "don't" and "Patrick's" stay one word without the apostrophe
+        } else if (!w.empty()) {
+            out.push_back(w);
+            w.clear();
+        }
+    }
+    return out;
+}
+
+// The end of a law-like header ("Cahn's Axiom:") at the start of a text, or 0.
+size_t HeaderEnd(std::string_view text) {
+    size_t colon = text.find(':');
+    if (colon == std::string_view::npos || colon < 3 || colon > 60) return 0;
+    std::string_view head = text.substr(0, colon);
+    if (!IsUpper(head[0])) return 0;
+    if (std::count(head.begin(), head.end(), ' ') > 6) return 0;
+    return colon + 1;
+}
+
+}  // namespace
+
+const std::vector<RuleReason>& RuleReasons() {
+    static const std::vector<RuleReason> Reasons = {
+        {Rule::Script, "the text holds characters of another script that code page 437 lacks"},
+        {Rule::Short, "shorter than the box's shortest text: a dot, a name, half a line"},
+        {Rule::Blocklist, "a word of blocklist.txt: swearing, sex, slurs, drink, faith and party jokes"},
+        {Rule::Tone, "a word or phrase of tone.txt: violence, crime figures, put-downs"},
+        {Rule::Address, "an e-mail or network address: dated, and of no use on a morning screen"},
+        {Rule::Quotes, "an odd number of double quotes: the text was cut or garbled"},
+        {Rule::Fragment, "a piece of a list, a procedure or a longer text that needs what is left out"},
+        {Rule::NotDefinition, "a Definition must read \"term: definition\", not a quote, a list or a slogan"},
+        {Rule::YearInMiddle, "a dated entry whose year is neither at its end nor at its front"},
+        {Rule::Fit, "does not fit its box: too long, too many rows, or a run the box would split"},
+        {Rule::Repeated, "the same text again in the same box's sources"},
+        {Rule::SameName, "a holiday or a person a dated box already shows"},
+        {Rule::NearDuplicate, "a saying the database or the mottos already show, maybe reworded or under another name"},
+        {Rule::SameWord, "a word, phrase or gloss another Language text already shows"},
+        {Rule::MottoLong, "a motto longer than the 78 columns of its row"},
+        {Rule::MottoForm, "a motto must be one whole sentence: a capital first, a full stop, ! or ? last"},
+        {Rule::InJoke, "a word of in-jokes.txt: a joke that needs its source to be understood"},
+        {Rule::NotIdiom, "not an idiom: a verb with one particle, or a phrase of function words"},
+        {Rule::NoExample, "no example that uses the whole word or phrase, and no gloss that fits"},
+        {Rule::Marked, "WordNet marks the sense as slang, vulgar or offensive"},
+        {Rule::NotOpposite, "a word with several opposites (an order, not a pair) or a pair of not-opposites.txt"},
+        {Rule::Denied, "deny.txt names the text as shown or its --dump id"},
+    };
+    return Reasons;
+}
+
+// ---- Word lists ----
+
+void PhraseList::Add(const std::string& entry) {
+    std::vector<std::string> words = LowerWords(entry);
+    bool prefix = !entry.empty() && entry.back() == '*';
+    if (words.empty()) return;
+    if (words.size() == 1) {
+        if (prefix) Prefixes.push_back(words[0]);
+        else Words.insert(words[0]);
+        return;
+    }
+    Phrases.push_back(words);
+}
+
+bool PhraseList::Matches(std::string_view text) const {
+    std::vector<std::string> words = LowerWords(text);
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        if (Words.count(w)) return true;
+        for (const auto& p : Prefixes)
+            if (w.compare(0, p.size(), p) == 0) return true;
+        for (const auto& p : Phrases) {
+            if (i + p.size() > words.size()) continue;
+            bool all = true;
+            for (size_t k = 0; k < p.size() && all; ++k) all = words[i + k] == p[k];
+            if (all) return true;
+        }
+    }
+    return false;
+}
+
+// ---- Cleaning ----
+
+std::string CutSourceHeader(const std::string& text, const std::vector<std::string>& headers) {
+    for (const auto& h : headers) {
+        if (text.size() > h.size() && text.compare(0, h.size(), h) == 0) {
+            std::string rest = FoldSpace(text.substr(h.size()));
+            if (!rest.empty() && IsLower(rest[0])) rest[0] = static_cast<char>(rest[0] - 'a' + 'A');
+            if (!rest.empty() && rest.back() != '.' && rest.back() != '!' && rest.back() != '?' &&
+                rest.back() != '"' && rest.back() != ')')
+                rest.push_back('.');
+            return rest;
+        }
+    }
+    return text;
+}
+
+std::string CleanMarkup(const std::string& in) {
+    std::string t = in;
+    // ``quoted'' and `quoted' in the typewriter style.
+    for (size_t p; (p = t.find("``")) != std::string::npos;) t.replace(p, 2, "\"");
+    for (size_t p; (p = t.find("''")) != std::string::npos;) t.replace(p, 2, "\"");
+    std::replace(t.begin(), t.end(), '`', '\'');
+    // [... Ed.] notes of the collection's editors.
+    for (size_t open = t.find('['); open != std::string::npos; open = t.find('[', open)) {
+        size_t close = t.find(']', open);
+        if (close == std::string::npos) break;
+        std::string inner = t.substr(open, close - open);
+        if (inner.find("Ed.") != std::string::npos || inner.find("ed.") == inner.size() - 3) {
+            size_t from = open > 0 && t[open - 1] == ' ' ? open - 1 : open;
+            t.erase(from, close + 1 - from);
+            open = from;
+        } else {
+            open = close;
+        }
+    }
+    // *emphasis* and _underline_ around a word or a few.
+    for (char mark : {'*', '_'}) {
+        std::string out;
+        size_t i = 0;
+        while (i < t.size()) {
+            bool opens = t[i] == mark && (i == 0 || !IsAlpha(t[i - 1])) && i + 1 < t.size() && IsAlpha(t[i + 1]);
+            size_t close = opens ? t.find(mark, i + 1) : std::string::npos;
+            if (close != std::string::npos && close - i <= 40 && IsAlpha(t[close - 1]) &&
+                (close + 1 == t.size() || !IsAlpha(t[close + 1]))) {
+                out += t.substr(i + 1, close - i - 1);
+                i = close + 1;
+                continue;
+            }
+            out.push_back(t[i]);
+            ++i;
+        }
+        t = out;
+    }
+    // "... words. -Name" and "... words. --Name": the attribution in the usual form.
+    for (size_t dash = t.rfind(" -"); dash != std::string::npos && dash > 0;) {
+        size_t name = dash + 2;
+        if (name < t.size() && t[name] == '-') ++name;
+        if (name < t.size() && t[name] == ' ') break;  // " -- Name" already
+        if (name >= t.size() || !IsUpper(t[name])) break;
+        std::string who = t.substr(name);
+        if (who.size() > 40 || std::count(who.begin(), who.end(), ' ') > 4 ||
+            who.find_first_of("!?\"") != std::string::npos)
+            break;
+        char before = t[dash - 1];
+        if (before != '.' && before != '!' && before != '?' && before != '"') break;
+        t = t.substr(0, dash) + " -- " + who;
+        break;
+    }
+    // An attribution's address: "Name <someone@example.org>" or "(someone@example.org)".
+    size_t attr = t.rfind(" -- ");
+    if (attr != std::string::npos) {
+        std::string who = t.substr(attr + 4);
+        size_t at = who.find('@');
+        if (at != std::string::npos) {
+            size_t open = who.find_last_of("<(", at);
+            size_t blank = who.rfind(' ', at);
+            size_t cut = open != std::string::npos ? open : blank;
+            who = cut == std::string::npos ? "" : FoldSpace(who.substr(0, cut));
+            t = who.empty() ? t.substr(0, attr) : t.substr(0, attr + 4) + who;
+        }
+    }
+    return FoldSpace(t);
+}
+
+std::string CutWeekendNote(const std::string& text) {
+    std::string t = text;
+    std::string lower = t;
+    for (char& c : lower) c = ToLower(c);
+    size_t hit = lower.find("weekend");
+    if (hit == std::string::npos) return t;
+    size_t open = lower.rfind('(', hit);
+    if (open == std::string::npos) return t;
+    size_t close = lower.find(')', hit);
+    t.erase(open, close == std::string::npos ? std::string::npos : close + 1 - open);
+    t = FoldSpace(t);
+    // An outer bracket the note closed, or left open, is closed again.
+    long depth = 0;
+    for (char c : t) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    for (; depth > 0; --depth) t.push_back(')');
+    return t;
+}
+
+// ---- Refusals ----
+
+bool HasAddress(const std::string& text) {
+    if (text.find("://") != std::string::npos || text.find("www.") != std::string::npos) return true;
+    for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1)) {
+        bool name = at > 0 && (IsAlpha(text[at - 1]) || IsNum(text[at - 1]));
+        size_t end = at + 1;
+        while (end < text.size() && (IsAlpha(text[end]) || IsNum(text[end]) || text[end] == '.' || text[end] == '-'))
+            ++end;
+        std::string host = text.substr(at + 1, end - at - 1);
+        if (name && host.size() >= 2) return true;
+    }
+    // A bang path: "host!host!user".
+    for (size_t b = text.find('!'); b != std::string::npos; b = text.find('!', b + 1))
+        if (b > 0 && b + 1 < text.size() && IsAlpha(text[b - 1]) && IsAlpha(text[b + 1])) return true;
+    return false;
+}
+
+bool UnevenQuotes(const std::string& text) {
+    return std::count(text.begin(), text.end(), '"') % 2 != 0;
+}
+
+bool LooksLikeFragment(const std::string& text) {
+    if (text.empty()) return true;
+    if (IsLower(text[0]) || text.compare(0, 3, "...") == 0) return true;
+    std::string body = text.substr(0, text.rfind(" -- ") == std::string::npos ? text.size() : text.rfind(" -- "));
+    while (!body.empty() && body.back() == ' ') body.pop_back();
+    if (body.empty()) return true;
+    char last = body.back();
+    if (last == ':' || last == ',' || last == ';' || last == '-') return true;
+    // An item of a numbered series: "Quote #29:", "Part 2 of 3".
+    size_t colon = body.find(':');
+    if (colon != std::string::npos && body.substr(0, colon).find('#') != std::string::npos) return true;
+    // Opens with a connective that needs the text before it.
+    static const char* const Connectives[] = {"Then ", "And then ", "Next, ", "Finally, ", "Step ",
+                                              "Continued", "(continued"};
+    for (const char* c : Connectives)
+        if (body.compare(0, std::strlen(c), c) == 0) return true;
+    // A list item on its own: "2. ..." or "(3) ...".
+    size_t i = body[0] == '(' ? 1 : 0;
+    size_t digits = i;
+    while (i < body.size() && IsNum(body[i])) ++i;
+    if (i > digits && i < body.size() && (body[i] == '.' || body[i] == ')')) return true;
+    return false;
+}
+
+bool IsDefinitionForm(const std::string& text, const std::vector<std::string>& not_terms) {
+    size_t colon = text.find(':');
+    if (colon == std::string::npos || colon < 2 || colon > 48) return false;
+    std::string term = FoldSpace(text.substr(0, colon));
+    std::string rest = FoldSpace(text.substr(colon + 1));
+    for (const auto& n : not_terms)
+        if (term.size() >= n.size() &&
+            std::equal(n.begin(), n.end(), term.begin(), [](char a, char b) { return ToLower(a) == ToLower(b); }) &&
+            (term.size() == n.size() || !IsAlpha(term[n.size()])))
+            return false;
+    std::vector<std::string> words = LowerWords(term);
+    if (words.empty() || words.size() > 5) return false;
+    // A term in capitals of more than one word is a heading ("HOW YOU CAN TELL").
+    size_t lower = static_cast<size_t>(std::count_if(term.begin(), term.end(), IsLower));
+    if (words.size() > 1 && lower == 0) return false;
+    if (term.find_first_of("#?!") != std::string::npos) return false;
+    if (rest.size() < 8 || IsNum(rest[0])) return false;  // "1. ..." a list of senses
+    if (rest.find(" 2. ") != std::string::npos || rest.find("(2)") != std::string::npos) return false;
+    return true;
+}
+
+bool YearInMiddle(const std::string& text) {
+    // A number of three or four digits from 100 up: the entry names a year we could not move.
+    size_t i = 0;
+    while (i < text.size()) {
+        if (!IsNum(text[i])) {
+            ++i;
+            continue;
+        }
+        size_t start = i;
+        while (i < text.size() && IsNum(text[i])) ++i;
+        size_t n = i - start;
+        bool word = (start == 0 || !IsAlpha(text[start - 1])) && (i == text.size() || !IsAlpha(text[i]));
+        if (word && (n == 4 || (n == 3 && text[start] != '0'))) {
+            int v = std::atoi(text.substr(start, n).c_str());
+            bool ordinal = i + 1 < text.size() && (text.compare(i, 2, "th") == 0 || text.compare(i, 2, "st") == 0);
+            if (v >= 500 && v <= 2100 && !ordinal) return true;
+        }
+    }
+    return false;
+}
+
+bool MottoForm(const std::string& text) {
+    std::string body = text.substr(0, text.rfind(" -- ") == std::string::npos ? text.size() : text.rfind(" -- "));
+    if (body.size() < 12) return false;
+    char first = body[0];
+    if (!IsUpper(first) && first != '"' && !IsNum(first)) return false;
+    char last = body.back();
+    if (last == '"' || last == '\'' || last == ')') last = body.size() > 1 ? body[body.size() - 2] : ' ';
+    return last == '.' || last == '!' || last == '?';
+}
+
+bool IsIdiomPhrase(const std::string& phrase, bool verb, const std::set<std::string>& function_words,
+                   const std::set<std::string>& particles) {
+    std::vector<std::string> words = LowerWords(phrase);
+    if (words.size() < 2) return false;
+    size_t content = 0;
+    for (const auto& w : words)
+        if (!function_words.count(w) && !particles.count(w) && w.size() > 1) ++content;
+    // A verb with its particles only ("hand out", "look forward to") says what its
+    // words say; a phrase of one content word ("too large", "for example") is no idiom.
+    if (verb && content < 2) return false;
+    return content >= 2;
+}
+
+bool ExampleHasPhrase(const std::string& example, const std::string& phrase) {
+    std::vector<std::string> ex = LowerWords(example), ph = LowerWords(phrase);
+    if (ph.empty()) return false;
+    // Each word of the phrase in order, the first by its stem (the verb is inflected),
+    // "one's", "someone" and "something" standing for any words.
+    auto stem = [](std::string w) {
+        if (w.size() > 4 && (w.back() == 'e' || w.back() == 'y')) w.pop_back();
+        return w;
+    };
+    for (size_t start = 0; start < ex.size(); ++start) {
+        if (ex[start].compare(0, stem(ph[0]).size(), stem(ph[0])) != 0) continue;
+        size_t at = start + 1;
+        bool ok = true;
+        for (size_t k = 1; k < ph.size() && ok; ++k) {
+            const std::string& w = ph[k];
+            if (w == "ones" || w == "one" || w == "someone" || w == "something" || w == "somebody") {
+                if (at < ex.size()) ++at;
+                // a stand-in can take a few words ("his own", "the whole thing")
+                continue;
+            }
+            size_t limit = std::min(ex.size(), at + 3);
+            bool found = false;
+            for (size_t j = at; j < limit && !found; ++j)
+                if (ex[j] == w || (w.size() > 3 && ex[j].compare(0, stem(w).size(), stem(w)) == 0)) {
+                    found = true;
+                    at = j + 1;
+                }
+            ok = found;
+        }
+        if (ok) return true;
+    }
+    return false;
+}
+
+// ---- Near duplicates ----
+
+std::string NearKey(const std::string& text) {
+    std::string body = text;
+    size_t attr = body.rfind(" -- ");
+    if (attr != std::string::npos) body.erase(attr);
+    size_t head = HeaderEnd(body);
+    if (head != 0 && head + 10 < body.size()) body.erase(0, head);
+    return DedupKey(body);
+}
+
+std::vector<std::string> ContentWords(const std::string& text, const std::set<std::string>& function_words) {
+    std::string body = text;
+    size_t attr = body.rfind(" -- ");
+    if (attr != std::string::npos) body.erase(attr);
+    size_t head = HeaderEnd(body);
+    if (head != 0 && head + 10 < body.size()) body.erase(0, head);
+    std::vector<std::string> out;
+    for (std::string w : LowerWords(body)) {
+        if (w.size() < 3 || function_words.count(w)) continue;
+        if (w.size() > 4 && w.back() == 's') w.pop_back();
+        out.push_back(w);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+bool NearIndex::Near(const std::vector<std::string>& words) const {
+    if (words.size() < 3) return false;
+    std::map<size_t, size_t> shared;
+    for (const auto& w : words) {
+        auto it = ByWord.find(w);
+        if (it == ByWord.end()) continue;
+        for (size_t id : it->second) ++shared[id];
+    }
+    for (const auto& [id, n] : shared) {
+        size_t smaller = std::min(words.size(), Sizes[id]);
+        // Most of the shorter text's words again: the same saying, reworded.
+        if (smaller >= 3 && n >= 3 && n * 4 >= smaller * 3) return true;
+    }
+    return false;
+}
+
+void NearIndex::Add(const std::vector<std::string>& words) {
+    size_t id = Sizes.size();
+    Sizes.push_back(words.size());
+    for (const auto& w : words) ByWord[w].push_back(id);
+}
+
+}  // namespace builder
