@@ -47,6 +47,7 @@ inline constexpr const char* MottoLong = "motto longer than a row";
 inline constexpr const char* MottoForm = "motto not one sentence";
 inline constexpr const char* InJoke = "in-joke";
 inline constexpr const char* NotIdiom = "wordnet: no idiom";
+inline constexpr const char* Literal = "wordnet: phrase means what it says";
 inline constexpr const char* NoExample = "wordnet: no example with the word";
 inline constexpr const char* Marked = "wordnet: marked slang or offensive";
 inline constexpr const char* NotOpposite = "wordnet: no pair of opposites";
@@ -88,6 +89,9 @@ bool MottoForm(const std::string& text);
 bool IsIdiomPhrase(const std::string& phrase, bool verb, const std::set<std::string>& function_words,
                    const std::set<std::string>& particles);
 bool ExampleHasPhrase(const std::string& example, const std::string& phrase);
+// A gloss that uses a content word of its own phrase: the phrase means what it says.
+bool GlossRepeatsPhrase(const std::string& gloss, const std::string& phrase,
+                        const std::set<std::string>& function_words, const std::set<std::string>& particles);
 
 // Near duplicates: the key with a law header, the attribution, case and punctuation
 // left out, and the content words for the overlap test of rewordings.

@@ -50,7 +50,7 @@ const std::vector<RuleReason>& RuleReasons() {
         {Rule::Short, "shorter than the box's shortest text: a dot, a name, half a line"},
         {Rule::Blocklist, "a word of blocklist.txt: swearing, sex, slurs, drink, faith and party jokes"},
         {Rule::Tone, "a word or phrase of tone.txt: violence, crime figures, put-downs"},
-        {Rule::Address, "an e-mail or network address: dated, and of no use on a morning screen"},
+        {Rule::Address, "an e-mail or network address, a device path or a log line: machine text"},
         {Rule::Quotes, "an odd number of double quotes: the text was cut or garbled"},
         {Rule::Fragment, "a piece of a list, a procedure or a longer text that needs what is left out"},
         {Rule::NotDefinition, "a Definition must read \"term: definition\", not a quote, a list or a slogan"},
@@ -64,6 +64,7 @@ const std::vector<RuleReason>& RuleReasons() {
         {Rule::MottoForm, "a motto must be one whole sentence: a capital first, a full stop, ! or ? last"},
         {Rule::InJoke, "a word of in-jokes.txt: a joke that needs its source to be understood"},
         {Rule::NotIdiom, "not an idiom: a verb with one particle, or a phrase of function words"},
+        {Rule::Literal, "an idiom whose gloss repeats its own words says what it says: no idiom"},
         {Rule::NoExample, "no example that uses the whole word or phrase, and no gloss that fits"},
         {Rule::Marked, "WordNet marks the sense as slang, vulgar or offensive"},
         {Rule::NotOpposite, "a word with several opposites (an order, not a pair) or a pair of not-opposites.txt"},
@@ -218,6 +219,12 @@ bool HasAddress(const std::string& text) {
         std::string host = text.substr(at + 1, end - at - 1);
         if (name && host.size() >= 2) return true;
     }
+    // Machine text: a device path or a log line's time stamp.
+    if (text.find("/dev/") != std::string::npos || text.find("/usr/") != std::string::npos) return true;
+    for (size_t c = text.find(':'); c != std::string::npos; c = text.find(':', c + 1))
+        if (c >= 2 && c + 5 < text.size() && IsNum(text[c - 1]) && IsNum(text[c + 1]) && IsNum(text[c + 2]) &&
+            text[c + 3] == ':' && IsNum(text[c + 4]))
+            return true;
     // A bang path: "host!host!user".
     for (size_t b = text.find('!'); b != std::string::npos; b = text.find('!', b + 1))
         if (b > 0 && b + 1 < text.size() && IsAlpha(text[b - 1]) && IsAlpha(text[b + 1])) return true;
@@ -268,7 +275,7 @@ bool IsDefinitionForm(const std::string& text, const std::vector<std::string>& n
     size_t lower = static_cast<size_t>(std::count_if(term.begin(), term.end(), IsLower));
     if (words.size() > 1 && lower == 0) return false;
     if (term.find_first_of("#?!") != std::string::npos) return false;
-    if (rest.size() < 8 || IsNum(rest[0])) return false;  // "1. ..." a list of senses
+    if (rest.size() < 8 || IsNum(rest[0]) || rest[0] == '[') return false;  // a list of senses, a note
     if (rest.find(" 2. ") != std::string::npos || rest.find("(2)") != std::string::npos) return false;
     return true;
 }
@@ -315,6 +322,18 @@ bool IsIdiomPhrase(const std::string& phrase, bool verb, const std::set<std::str
     // words say; a phrase of one content word ("too large", "for example") is no idiom.
     if (verb && content < 2) return false;
     return content >= 2;
+}
+
+bool GlossRepeatsPhrase(const std::string& gloss, const std::string& phrase,
+                        const std::set<std::string>& function_words, const std::set<std::string>& particles) {
+    std::vector<std::string> g = LowerWords(gloss);
+    for (const auto& w : LowerWords(phrase)) {
+        if (function_words.count(w) || particles.count(w) || w.size() < 3) continue;
+        std::string stem = w.size() > 5 ? w.substr(0, w.size() - 2) : w;
+        for (const auto& x : g)
+            if (x.compare(0, stem.size(), stem) == 0) return true;
+    }
+    return false;
 }
 
 bool ExampleHasPhrase(const std::string& example, const std::string& phrase) {

@@ -734,7 +734,7 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
                 if (count_of(lemma) < min_count) continue;
                 done.insert(lemma);
                 std::string best, first, best_gloss, first_gloss;
-                bool was_marked = false;
+                bool was_marked = false, literal = false;
                 for (uint32_t off : e.Offsets) {
                     const Synset* s = find(f, off);
                     if (!s) continue;
@@ -744,8 +744,12 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
                     }
                     std::string def;
                     std::vector<std::string> examples;
-                    SplitGloss(s->Gloss, def, examples);
+                    SplitGloss(CleanMarkup(s->Gloss), def, examples);
                     if (def.empty()) continue;
+                    if (idiom && GlossRepeatsPhrase(def, lemma, q.FunctionWords, q.Particles)) {
+                        literal = true;
+                        continue;
+                    }
                     std::string head = lemma + " (" + PosNames[f] + "): " + Sentence(def);
                     std::vector<std::string> forms;
                     // An example must use the whole phrase, not only its first word.
@@ -771,7 +775,7 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
                     best_gloss = first_gloss;
                 }
                 if (best.empty()) {
-                    drops.Add(was_marked ? Rule::Marked : Rule::NoExample);
+                    drops.Add(was_marked ? Rule::Marked : literal ? Rule::Literal : Rule::NoExample);
                     continue;
                 }
                 WordNetText t{best, lemma, {"lemma:" + lemma}};
@@ -828,8 +832,8 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
                         }
                         std::string d1, d2;
                         std::vector<std::string> ex;
-                        SplitGloss(s->Gloss, d1, ex);
-                        SplitGloss(t->Gloss, d2, ex);
+                        SplitGloss(CleanMarkup(s->Gloss), d1, ex);
+                        SplitGloss(CleanMarkup(t->Gloss), d2, ex);
                         if (d1.empty() || d2.empty()) continue;
                         out.push_back({w1 + " (" + PosNames[f] + "): " + Sentence(d1) + " Its opposite, " +
                                            w2 + ": " + Sentence(d2),
