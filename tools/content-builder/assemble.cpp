@@ -265,18 +265,23 @@ void ChooseUndated(std::vector<Candidate>& cands, Shown& shown, size_t count, st
     }
 }
 
-// A denied text gives its day to the first spare that is neither shown nor denied;
-// every other day keeps its text.
+// A denied text gives its day to a spare that is neither shown nor denied; every other
+// day keeps its text. The search starts at a place the denied text itself gives, so
+// that a second denial does not take the first one's spare and move its text.
 void ReplaceDenied(std::vector<std::string>& texts, const std::vector<const Candidate*>& spares, Shown& shown,
                    const DenyList& deny, DropCounts& drops) {
-    size_t next = 0;
     for (auto& t : texts) {
         if (!deny.Denies(t)) continue;
         drops.Add(Rule::Denied);
-        while (next < spares.size() && (shown.Refuses(*spares[next]) || deny.Denies(spares[next]->Text))) ++next;
-        if (next == spares.size()) return;
-        shown.Take(*spares[next]);
-        t = spares[next++]->Text;
+        if (spares.empty()) continue;
+        size_t start = static_cast<size_t>(Fnv64(t) % spares.size());
+        for (size_t k = 0; k < spares.size(); ++k) {
+            const Candidate* c = spares[(start + k) % spares.size()];
+            if (shown.Refuses(*c) || deny.Denies(c->Text)) continue;
+            shown.Take(*c);
+            t = c->Text;
+            break;
+        }
     }
 }
 
