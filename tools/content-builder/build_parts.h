@@ -47,7 +47,7 @@ inline constexpr const char* MottoLong = "motto longer than a row";
 inline constexpr const char* MottoForm = "motto not one sentence";
 inline constexpr const char* InJoke = "in-joke";
 inline constexpr const char* NotIdiom = "wordnet: no idiom";
-inline constexpr const char* Literal = "wordnet: phrase means what it says";
+inline constexpr const char* Literal = "wordnet: gloss repeats its word";
 inline constexpr const char* NoExample = "wordnet: no example with the word";
 inline constexpr const char* Marked = "wordnet: marked slang or offensive";
 inline constexpr const char* NotOpposite = "wordnet: no pair of opposites";
@@ -203,6 +203,7 @@ struct QualityData {
     std::vector<std::string> NotTerms;   // not-terms.txt: heads that make no Definition
     std::set<std::string> FunctionWords; // function-words.txt
     std::set<std::string> Particles;     // particles.txt
+    std::set<std::string> NotIdioms;     // not-idioms.txt: words of loan phrases and trade terms
     std::set<std::string> NotOpposites;  // not-opposites.txt: "word/word" lines
     DenyList Deny;                       // deny.txt
 };

@@ -232,6 +232,7 @@ bool ReadQualityData(const std::string& dir, QualityData& out, std::string& erro
         !ReadEntries(dir + "/not-opposites.txt", pairs, error) ||
         !ReadWordSet(dir + "/function-words.txt", out.FunctionWords, error) ||
         !ReadWordSet(dir + "/particles.txt", out.Particles, error) ||
+        !ReadWordSet(dir + "/not-idioms.txt", out.NotIdioms, error) ||
         !ReadDenyList(dir + "/deny.txt", out.Deny, error))
         return false;
     for (const auto& t : tone) out.Tone.Add(t);

@@ -64,7 +64,7 @@ const std::vector<RuleReason>& RuleReasons() {
         {Rule::MottoForm, "a motto must be one whole sentence: a capital first, a full stop, ! or ? last"},
         {Rule::InJoke, "a word of in-jokes.txt: a joke that needs its source to be understood"},
         {Rule::NotIdiom, "not an idiom: a verb with one particle, or a phrase of function words"},
-        {Rule::Literal, "an idiom whose gloss repeats its own words says what it says: no idiom"},
+        {Rule::Literal, "a gloss that repeats its own word or phrase explains nothing (for a phrase: it means what it says)"},
         {Rule::NoExample, "no example that uses the whole word or phrase, and no gloss that fits"},
         {Rule::Marked, "WordNet marks the sense as slang, vulgar or offensive"},
         {Rule::NotOpposite, "a word with several opposites (an order, not a pair) or a pair of not-opposites.txt"},
@@ -107,9 +107,18 @@ bool PhraseList::Matches(std::string_view text) const {
 // ---- Cleaning ----
 
 std::string CutSourceHeader(const std::string& text, const std::vector<std::string>& headers) {
-    for (const auto& h : headers) {
+    for (const auto& entry : headers) {
+        // "Name *": any header that begins so, up to its colon.
+        bool any = entry.size() > 1 && entry.back() == '*';
+        std::string h = any ? entry.substr(0, entry.size() - 1) : entry;
         if (text.size() > h.size() && text.compare(0, h.size(), h) == 0) {
-            std::string rest = FoldSpace(text.substr(h.size()));
+            size_t end = h.size();
+            if (any) {
+                size_t colon = text.find(':', h.size());
+                if (colon == std::string::npos || colon > 80) continue;
+                end = colon + 1;
+            }
+            std::string rest = FoldSpace(text.substr(end));
             if (!rest.empty() && IsLower(rest[0])) rest[0] = static_cast<char>(rest[0] - 'a' + 'A');
             if (!rest.empty() && rest.back() != '.' && rest.back() != '!' && rest.back() != '?' &&
                 rest.back() != '"' && rest.back() != ')')
@@ -246,6 +255,9 @@ bool LooksLikeFragment(const std::string& text) {
     // An item of a numbered series: "Quote #29:", "Part 2 of 3".
     size_t colon = body.find(':');
     if (colon != std::string::npos && body.substr(0, colon).find('#') != std::string::npos) return true;
+    // A number of a series anywhere at the start: "Great quotations, #3 ...".
+    for (size_t h = body.find('#'); h != std::string::npos && h < 80; h = body.find('#', h + 1))
+        if (h + 1 < body.size() && IsNum(body[h + 1])) return true;
     // Opens with a connective that needs the text before it.
     static const char* const Connectives[] = {"Then ", "And then ", "Next, ", "Finally, ", "Step ",
                                               "Continued", "(continued"};

@@ -219,9 +219,10 @@ std::vector<std::string> LawTexts(const FortuneEntry& e) {
             else intro += " " + line;
         }
         if (items.size() >= 2 && Trim(intro).empty()) {
+            // "From Slick's Three Laws:" says the law is one of several.
             for (const auto& i : items) {
                 std::string item = Trim(i);
-                if (!item.empty()) out.push_back(head + " " + item + tail);
+                if (!item.empty()) out.push_back("From " + head + " " + item + tail);
             }
             return out;
         }
@@ -476,6 +477,14 @@ std::string NoticeOf(std::string_view file) {
     return notice;
 }
 
+std::vector<std::string> SplitWords(const std::string& phrase) {
+    std::vector<std::string> out;
+    std::istringstream in(phrase);
+    std::string w;
+    while (in >> w) out.push_back(w);
+    return out;
+}
+
 std::string Lemma(std::string w) {
     size_t paren = w.find('(');
     if (paren != std::string::npos) w.erase(paren);  // adjective markers: (a) (p) (ip)
@@ -721,7 +730,9 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
                     if (blanks == 0 || blanks + 1 > static_cast<size_t>(max_words) ||
                         !AllLower(lemma, true))
                         continue;
-                    if (!IsIdiomPhrase(lemma, f == 1, q.FunctionWords, q.Particles)) {
+                    bool loan = false;
+                    for (const auto& w : SplitWords(lemma)) loan = loan || q.NotIdioms.count(w);
+                    if (loan || !IsIdiomPhrase(lemma, f == 1, q.FunctionWords, q.Particles)) {
                         drops.Add(Rule::NotIdiom);
                         continue;
                     }
@@ -746,7 +757,8 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
                     std::vector<std::string> examples;
                     SplitGloss(CleanMarkup(s->Gloss), def, examples);
                     if (def.empty()) continue;
-                    if (idiom && GlossRepeatsPhrase(def, lemma, q.FunctionWords, q.Particles)) {
+                    // A gloss that uses its own word or phrase explains nothing.
+                    if (GlossRepeatsPhrase(def, lemma, q.FunctionWords, q.Particles)) {
                         literal = true;
                         continue;
                     }
