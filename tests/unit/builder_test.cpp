@@ -130,7 +130,7 @@ TEST(BuilderFortunes, EntriesAttributionsAndHeaders) {
     auto laws = ParseFortunes("Jones's Laws:\n\t1. Tea cools.\n\t2. Cake goes.\n%\n"
                               "Five Laws of Trying: Begin well.\n\t1. Then stop.\n\t2. Then rest.\n");
     ASSERT_EQ(laws.size(), 2u);
-    EXPECT_EQ(LawTexts(laws[0]), (std::vector<std::string>{"Jones's Laws: Tea cools.", "Jones's Laws: Cake goes."}))
+    EXPECT_EQ(LawTexts(laws[0]), (std::vector<std::string>{"From Jones's Laws: Tea cools.", "From Jones's Laws: Cake goes."}))
         << "a collection of whole laws gives each its own text";
     EXPECT_EQ(LawTexts(laws[1]), (std::vector<std::string>{"Five Laws of Trying: Begin well. 1. Then stop. 2. Then rest."}))
         << "a list with an introduction is a procedure: kept whole";
@@ -293,6 +293,9 @@ TEST(BuilderRules, CleaningGivesTheShownText) {
     EXPECT_EQ(CutSourceHeader("BOFH excuse: the fan is tired", headers), "The fan is tired.");
     EXPECT_EQ(CutSourceHeader("BOFH excuse:", headers), "BOFH excuse:") << "nothing left to show";
     EXPECT_EQ(CutSourceHeader("Excuse me, says the fan.", headers), "Excuse me, says the fan.");
+    const std::vector<std::string> any = {"Kettle's *"};
+    EXPECT_EQ(CutSourceHeader("Kettle's Tip of the Week: Boil less water!", any), "Boil less water!");
+    EXPECT_EQ(CutSourceHeader("Kettle's tip is to boil less.", any), "Kettle's tip is to boil less.");
     EXPECT_EQ(CutWeekendNote("Bank Day (If falls on the weekend then the Monday)"), "Bank Day");
     EXPECT_EQ(CutWeekendNote("Bank Day (North (If falls on the weekend the Monday is"), "Bank Day (North)");
     EXPECT_EQ(CutWeekendNote("Harvest Day (a long weekend in the hills)"), "Harvest Day");
@@ -318,6 +321,8 @@ TEST(BuilderRules, RefusalsOfOneText) {
         {"2. Pour the tea into the cup.", false, false, true},
         {"(3) Drink it while it is hot.", false, false, true},
         {"... and so the tea went cold.", false, false, true},
+        {"Great tea sayings, #3 Never stir with a fork.", false, false, true},
+        {"We were the #1 tea shop in town.", false, false, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(HasAddress(c.text), c.address) << c.text;
@@ -425,6 +430,14 @@ TEST(BuilderRules, NearDuplicates) {
     EXPECT_TRUE(index.Near(ContentWords("If all else fails, wait and boil water. -- Pat Smith", fw)));
     EXPECT_FALSE(index.Near(ContentWords("A watched kettle never fails to boil eventually, friend.", fw)));
     EXPECT_FALSE(index.Near(ContentWords("Boil water.", fw))) << "too few words to judge";
+    // A dash inside the saying is no attribution: its words count.
+    index.Add(ContentWords("Never argue with a kettle -- people might not tell the difference.", fw));
+    EXPECT_TRUE(index.Near(ContentWords("First law of tea: Never argue with a kettle. People miss the difference.", fw)));
+    index.Add(ContentWords("Patience is its own reward.", fw));
+    EXPECT_TRUE(index.Near(ContentWords("Patience, like virtue, is its own reward.", fw)));
+    EXPECT_FALSE(index.Near(ContentWords("Patience is a long kettle reward of tea.", fw)));
+    EXPECT_EQ(WithoutAttribution("Tea -- hot tea -- is best. -- Pat Smith"), "Tea -- hot tea -- is best.");
+    EXPECT_EQ(WithoutAttribution("Tea is best -- when it is hot."), "Tea is best -- when it is hot.");
 }
 
 namespace {

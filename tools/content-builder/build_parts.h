@@ -93,6 +93,8 @@ bool ExampleHasPhrase(const std::string& example, const std::string& phrase);
 bool GlossRepeatsPhrase(const std::string& gloss, const std::string& phrase,
                         const std::set<std::string>& function_words, const std::set<std::string>& particles);
 
+// The text without a trailing " -- Name" (a dash inside the text stays).
+std::string WithoutAttribution(const std::string& text);
 // Near duplicates: the key with a law header, the attribution, case and punctuation
 // left out, and the content words for the overlap test of rewordings.
 std::string NearKey(const std::string& text);
@@ -100,7 +102,8 @@ std::vector<std::string> ContentWords(const std::string& text, const std::set<st
 struct NearIndex {
     std::map<std::string, std::vector<size_t>> ByWord;
     std::vector<size_t> Sizes;
-    // Three quarters of the shorter text's content words (at least three) shared.
+    // Three quarters of the shorter text's content words (at least three) shared, or
+    // both words of a two-word saying in one of at most three.
     bool Near(const std::vector<std::string>& words) const;
     void Add(const std::vector<std::string>& words);
 };

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "content-builder/build_parts.h"
+#include "platform/codepage.h"
 
 #ifndef ORVANEL_BUILDER_DATA
 #define ORVANEL_BUILDER_DATA ""
@@ -85,6 +86,12 @@ void PrintReport(const builder::BuildResult& r, bool sample, double seconds) {
     std::printf("  time: %.2f s\n", seconds);
 }
 
+// The dump is UTF-8, as a reviewer's editor shows it; the id is that of the stored text.
+std::string Utf8(const std::string& cp437) {
+    std::vector<char> buf(cp437.size() * 3 + 1);
+    return std::string(buf.data(), CodePageToUtf8(cp437.data(), cp437.size(), buf.data(), buf.size()));
+}
+
 bool WriteDump(const std::string& path, const builder::BuildResult& r) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f << "# box<TAB>day<TAB>id<TAB>text; an id (or the text) on a line of deny.txt gives that day\n"
@@ -92,9 +99,9 @@ bool WriteDump(const std::string& path, const builder::BuildResult& r) {
     for (const auto& b : r.Boxes)
         for (size_t d = 0; d < b.Texts.size(); ++d)
             f << b.Title << '\t' << d + 1 << '\t' << builder::HexId(builder::Fnv64(b.Texts[d])) << '\t'
-              << b.Texts[d] << '\n';
+              << Utf8(b.Texts[d]) << '\n';
     for (size_t i = 0; i < r.Mottos.size(); ++i)
-        f << "Motto\t" << i + 1 << '\t' << builder::HexId(builder::Fnv64(r.Mottos[i])) << '\t' << r.Mottos[i]
+        f << "Motto\t" << i + 1 << '\t' << builder::HexId(builder::Fnv64(r.Mottos[i])) << '\t' << Utf8(r.Mottos[i])
           << '\n';
     return static_cast<bool>(f);
 }

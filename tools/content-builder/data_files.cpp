@@ -184,8 +184,11 @@ bool ReadDenyList(const std::string& path, DenyList& out, std::string& error) {
         std::string first = Lower(t.substr(0, t.find(' ')));
         if (first.size() == 16 && first.find_first_not_of("0123456789abcdef") == std::string::npos)
             out.Ids.insert(first);
-        else
-            out.Texts.insert(t);
+        else {
+            // Written in UTF-8 (or copied from the dump): compared in the code page.
+            bool unmappable = false;
+            out.Texts.insert(FoldSpace(CleanLine(t, unmappable)));
+        }
     }
     return true;
 }

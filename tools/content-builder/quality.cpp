@@ -32,6 +32,17 @@ std::vector<std::string> LowerWords(std::string_view text) {
     return out;
 }
 
+// Where an attribution " -- Name" starts, or npos: a dash inside the text is no
+// attribution ("fools -- people might not ...").
+size_t AttributionStart(const std::string& text) {
+    size_t at = text.rfind(" -- ");
+    if (at == std::string::npos || at + 4 >= text.size()) return std::string::npos;
+    char first = text[at + 4];
+    if (!IsUpper(first) && first != '"' && first != '\'') return std::string::npos;
+    if (std::count(text.begin() + static_cast<long>(at), text.end(), ' ') > 9) return std::string::npos;
+    return at;
+}
+
 // The end of a law-like header ("Cahn's Axiom:") at the start of a text, or 0.
 size_t HeaderEnd(std::string_view text) {
     size_t colon = text.find(':');
@@ -247,7 +258,7 @@ bool UnevenQuotes(const std::string& text) {
 bool LooksLikeFragment(const std::string& text) {
     if (text.empty()) return true;
     if (IsLower(text[0]) || text.compare(0, 3, "...") == 0) return true;
-    std::string body = text.substr(0, text.rfind(" -- ") == std::string::npos ? text.size() : text.rfind(" -- "));
+    std::string body = WithoutAttribution(text);
     while (!body.empty() && body.back() == ' ') body.pop_back();
     if (body.empty()) return true;
     char last = body.back();
@@ -314,7 +325,7 @@ bool YearInMiddle(const std::string& text) {
 }
 
 bool MottoForm(const std::string& text) {
-    std::string body = text.substr(0, text.rfind(" -- ") == std::string::npos ? text.size() : text.rfind(" -- "));
+    std::string body = WithoutAttribution(text);
     if (body.size() < 12) return false;
     char first = body[0];
     if (!IsUpper(first) && first != '"' && !IsNum(first)) return false;
@@ -384,19 +395,21 @@ bool ExampleHasPhrase(const std::string& example, const std::string& phrase) {
 
 // ---- Near duplicates ----
 
+std::string WithoutAttribution(const std::string& text) {
+    size_t at = AttributionStart(text);
+    return at == std::string::npos ? text : text.substr(0, at);
+}
+
+
 std::string NearKey(const std::string& text) {
-    std::string body = text;
-    size_t attr = body.rfind(" -- ");
-    if (attr != std::string::npos) body.erase(attr);
+    std::string body = WithoutAttribution(text);
     size_t head = HeaderEnd(body);
     if (head != 0 && head + 10 < body.size()) body.erase(0, head);
     return DedupKey(body);
 }
 
 std::vector<std::string> ContentWords(const std::string& text, const std::set<std::string>& function_words) {
-    std::string body = text;
-    size_t attr = body.rfind(" -- ");
-    if (attr != std::string::npos) body.erase(attr);
+    std::string body = WithoutAttribution(text);
     size_t head = HeaderEnd(body);
     if (head != 0 && head + 10 < body.size()) body.erase(0, head);
     std::vector<std::string> out;
@@ -411,7 +424,7 @@ std::vector<std::string> ContentWords(const std::string& text, const std::set<st
 }
 
 bool NearIndex::Near(const std::vector<std::string>& words) const {
-    if (words.size() < 3) return false;
+    if (words.size() < 2) return false;
     std::map<size_t, size_t> shared;
     for (const auto& w : words) {
         auto it = ByWord.find(w);
@@ -422,6 +435,8 @@ bool NearIndex::Near(const std::vector<std::string>& words) const {
         size_t smaller = std::min(words.size(), Sizes[id]);
         // Most of the shorter text's words again: the same saying, reworded.
         if (smaller >= 3 && n >= 3 && n * 4 >= smaller * 3) return true;
+        // A saying of two words again, with at most one word more.
+        if (smaller == 2 && n == 2 && std::max(words.size(), Sizes[id]) <= 3) return true;
     }
     return false;
 }
