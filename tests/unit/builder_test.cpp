@@ -371,6 +371,24 @@ TEST(BuilderRules, BoxForms) {
         {"Kettle no. 12 lost", false},
     };
     for (const auto& y : years) EXPECT_EQ(YearInMiddle(y.text), y.middle) << y.text;
+    struct Inner {
+        const char* text;
+        const char* body;
+        const char* year;
+    } inner[] = {
+        {"Pat Kettle born, 1797, first to boil tea", "Pat Kettle born, first to boil tea", "1797"},
+        {"Pat Kettle born, 1797;", "Pat Kettle born", "1797"},
+        {"Pat Kettle born, 12, a child", "", ""},
+        {"Pat Kettle born, 1797 or so, in Leeds", "", ""},
+    };
+    for (const auto& i : inner) {
+        std::string body, year;
+        EXPECT_EQ(SplitInnerYear(i.text, body, year), *i.year != 0) << i.text;
+        if (*i.year) {
+            EXPECT_EQ(body, i.body);
+            EXPECT_EQ(year, i.year);
+        }
+    }
 
     struct Motto {
         const char* text;

@@ -155,7 +155,7 @@ bool Gather(const BoxRule& box, Collections& in, const QualityData& q, int min_l
             if (box.Dated == "plain") c.Text = CutWeekendNote(text);
             if (box.Dated == "year") {
                 std::string body, year;
-                if (SplitTrailingYear(text, body, year)) {
+                if (SplitTrailingYear(text, body, year) || SplitInnerYear(text, body, year)) {
                     c.Text = body;
                     c.Year = year;
                 } else if (YearInMiddle(text)) {

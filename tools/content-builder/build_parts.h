@@ -85,6 +85,8 @@ bool LooksLikeFragment(const std::string& text);
 // "term: definition", the term not one of not_terms (prefixes, any case).
 bool IsDefinitionForm(const std::string& text, const std::vector<std::string>& not_terms);
 bool YearInMiddle(const std::string& text);
+// "Name born, 1797, first to map Mars" -> year "1797", body "Name born, first to map Mars".
+bool SplitInnerYear(const std::string& text, std::string& body, std::string& year);
 bool MottoForm(const std::string& text);
 bool IsIdiomPhrase(const std::string& phrase, bool verb, const std::set<std::string>& function_words,
                    const std::set<std::string>& particles);

@@ -324,6 +324,23 @@ bool YearInMiddle(const std::string& text) {
     return false;
 }
 
+bool SplitInnerYear(const std::string& text, std::string& body, std::string& year) {
+    // "Name born, 1797, first to map Mars": the year between commas (or before a ';').
+    for (size_t c = text.find(", "); c != std::string::npos; c = text.find(", ", c + 1)) {
+        size_t start = c + 2, end = start;
+        while (end < text.size() && IsNum(text[end])) ++end;
+        if (end - start < 3 || end - start > 4 || text[start] == '0') continue;
+        if (end < text.size() && text[end] != ',' && text[end] != ';') continue;
+        std::string before = text.substr(0, c);
+        std::string after = end < text.size() ? FoldSpace(text.substr(end + 1)) : "";
+        if (before.empty()) continue;
+        year = text.substr(start, end - start);
+        body = after.empty() ? before : before + ", " + after;
+        return true;
+    }
+    return false;
+}
+
 bool MottoForm(const std::string& text) {
     std::string body = WithoutAttribution(text);
     if (body.size() < 12) return false;
