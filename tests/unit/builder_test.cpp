@@ -532,6 +532,7 @@ void WriteCollections(const fs::path& root) {
             events += MonthDay(d) + "\tSecond fixture event of day " + n + ", " + std::to_string(1500 + d) + "\n";
         births += MonthDay(d) + "\tFixture person " + n + " born in Testville, " + std::to_string(1800 + d) + "\n";
         births += MonthDay(d) + "\tFixture person " + n + " dies, 1999\n";
+        if (d == 200) births += MonthDay(d) + "\tZzdictator born in Testville, 1900\n";
         feasts += MonthDay(d) + "\tFeast day " + n + "\n";
     }
     events += "02/29\tA leap-day event\nMar/SunFirst\tA computed event\n";
@@ -633,6 +634,7 @@ TEST(BuilderBuild, FixtureCollectionsGiveAFullDatabase) {
     EXPECT_EQ(joined.find("Definer's Law"), std::string::npos) << "laws=no";
     EXPECT_EQ(joined.find("without a writer"), std::string::npos) << "attributed=yes";
     EXPECT_EQ(joined.find("dies"), std::string::npos) << "match=born";
+    EXPECT_EQ(joined.find("Zzdictator"), std::string::npos) << "no-birthday.txt";
 
     // Box order within a day, and the forms of the generated texts.
     EXPECT_EQ(joined.find("grimly"), std::string::npos) << "tone list";

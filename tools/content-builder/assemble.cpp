@@ -162,6 +162,8 @@ bool Gather(const BoxRule& box, Collections& in, const QualityData& q, int min_l
                     return drops.Add(Rule::YearInMiddle), void();
                 }
             }
+            // A birth the box does not celebrate; the tone filter's rule for dated facts.
+            if (ContainsWord(c.Text, "born") && q.NoBirthday.Matches(c.Text)) return drops.Add(Rule::Tone), void();
             std::string name = NameKey(box, c.Text);
             if (!name.empty()) keys.push_back(name);
         }

@@ -204,6 +204,7 @@ struct QualityData {
     Blocklist Blocked;                   // blocklist.txt
     PhraseList Tone;                     // tone.txt: one word, prefix* or phrase a line
     PhraseList InJokes;                  // in-jokes.txt: the same, for the mottos
+    PhraseList NoBirthday;               // no-birthday.txt: births a dated box does not show
     std::vector<std::string> Headers;    // headers.txt: source headers cut from a text's start
     std::vector<std::string> NotTerms;   // not-terms.txt: heads that make no Definition
     std::set<std::string> FunctionWords; // function-words.txt
