@@ -142,6 +142,14 @@ TEST(BuilderFortunes, EntriesAttributionsAndHeaders) {
     EXPECT_EQ(entries[8].Attribution, "");
     EXPECT_EQ(entries[9].Attribution, "");
     EXPECT_FALSE(IsLawEntry(entries[0]));
+
+    // Two sayings in one entry, each with its writer: two entries.
+    auto two = ParseFortunes("Tea is hot.\n\t\t-- Pat Smith\n\nCake is sweet.\n\t\t-- Pat Smith\n%\n"
+                             "One saying\n\t-- Ann\n");
+    ASSERT_EQ(two.size(), 3u);
+    EXPECT_EQ(FortuneText(two[0]), "Tea is hot. -- Pat Smith");
+    EXPECT_EQ(FortuneText(two[1]), "Cake is sweet. -- Pat Smith");
+    EXPECT_EQ(FortuneText(two[2]), "One saying -- Ann");
 }
 
 TEST(BuilderCalendar, TakesFixedDatesAndSkipsTheRest) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
@@ -67,7 +68,21 @@ std::vector<FortuneEntry> ParseFortunes(std::string_view file) {
     std::vector<FortuneEntry> entries;
     std::vector<std::string> lines;
     bool unmappable = false;
-    auto finish = [&]() {
+    std::function<void()> finish;
+    finish = [&]() {
+        // Two sayings in one entry, each with its attribution and a blank line between:
+        // each becomes an entry of its own.
+        for (size_t k = 1; k + 2 < lines.size(); ++k) {
+            if (lines[k].empty() || lines[k][0] != ' ' || Trim(lines[k]).rfind("--", 0) != 0) continue;
+            if (!IsBlankLine(lines[k + 1])) continue;
+            std::vector<std::string> rest(lines.begin() + static_cast<long>(k) + 1, lines.end());
+            bool flag = unmappable;
+            lines.resize(k + 1);
+            finish();
+            lines = std::move(rest);
+            unmappable = flag;
+            break;
+        }
         while (!lines.empty() && IsBlankLine(lines.back())) lines.pop_back();
         size_t first = 0;
         while (first < lines.size() && IsBlankLine(lines[first])) ++first;
