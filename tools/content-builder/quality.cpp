@@ -239,8 +239,10 @@ bool HasAddress(const std::string& text) {
         std::string host = text.substr(at + 1, end - at - 1);
         if (name && host.size() >= 2) return true;
     }
-    // Machine text: a device path or a log line's time stamp.
-    if (text.find("/dev/") != std::string::npos || text.find("/usr/") != std::string::npos) return true;
+    // Machine text: a device path, a command's options or a log line's time stamp.
+    if (text.find("/dev/") != std::string::npos || text.find("/usr/") != std::string::npos ||
+        text.find("[-") != std::string::npos)
+        return true;
     for (size_t c = text.find(':'); c != std::string::npos; c = text.find(':', c + 1))
         if (c >= 2 && c + 5 < text.size() && IsNum(text[c - 1]) && IsNum(text[c + 1]) && IsNum(text[c + 2]) &&
             text[c + 3] == ':' && IsNum(text[c + 4]))
@@ -257,7 +259,8 @@ bool UnevenQuotes(const std::string& text) {
 
 bool LooksLikeFragment(const std::string& text) {
     if (text.empty()) return true;
-    if (IsLower(text[0]) || text.compare(0, 3, "...") == 0) return true;
+    // A note in brackets at the start speaks of a text that is not there.
+    if (IsLower(text[0]) || text.compare(0, 3, "...") == 0 || text[0] == '[') return true;
     std::string body = WithoutAttribution(text);
     while (!body.empty() && body.back() == ' ') body.pop_back();
     if (body.empty()) return true;
