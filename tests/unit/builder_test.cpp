@@ -350,7 +350,7 @@ TEST(BuilderRules, RefusalsOfOneText) {
 }
 
 TEST(BuilderRules, BoxForms) {
-    const std::vector<std::string> not_terms = {"QOTD", "Bumper sticker", "How you can tell"};
+    const std::vector<std::string> not_terms = {"QOTD", "Bumper sticker", "How you can tell", "Re"};
     struct Def {
         const char* text;
         bool kept;
@@ -367,6 +367,9 @@ TEST(BuilderRules, BoxForms) {
         {"Kettle, n.: [Never say this] A pot.", false},
         {"A long sentence without any colon at all is no definition.", false},
         {"Tea Fact #3: Tea is hot.", false},
+        {"The Kettle Band describes tea: Hot, and then cold.", false},
+        {"Re: Tea: A kettle of words.", false},
+        {"small round kettle, n.: A pot that thinks big.", true},
     };
     for (const auto& d : defs) EXPECT_EQ(IsDefinitionForm(d.text, not_terms), d.kept) << d.text;
 

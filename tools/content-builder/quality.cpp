@@ -296,7 +296,11 @@ bool IsDefinitionForm(const std::string& text, const std::vector<std::string>& n
             (term.size() == n.size() || !IsAlpha(term[n.size()])))
             return false;
     std::vector<std::string> words = LowerWords(term);
-    if (words.empty() || words.size() > 5) return false;
+    // A term of four words or more without its part of speech ("n.", "adj.") is a
+    // sentence before a colon ("The band describes the town:").
+    bool marked = term.find(", n") != std::string::npos || term.find(", v") != std::string::npos ||
+                  term.find(", adj") != std::string::npos || term.find(", adv") != std::string::npos;
+    if (words.empty() || words.size() > 5 || (words.size() > 3 && !marked)) return false;
     // A term in capitals of more than one word is a heading ("HOW YOU CAN TELL").
     size_t lower = static_cast<size_t>(std::count_if(term.begin(), term.end(), IsLower));
     if (words.size() > 1 && lower == 0) return false;
