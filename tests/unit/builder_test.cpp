@@ -330,6 +330,7 @@ TEST(BuilderRules, RefusalsOfOneText) {
         {"(3) Drink it while it is hot.", false, false, true},
         {"... and so the tea went cold.", false, false, true},
         {"[Quoted in the kettle manual, page 3.]", false, false, true},
+        {"..the kettle is on fire.", false, false, true},
         {"Usage: brew -q [-v] pot", true, false, false},
         {"Great tea sayings, #3 Never stir with a fork.", false, false, true},
         {"We were the #1 tea shop in town.", false, false, true},

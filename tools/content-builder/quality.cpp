@@ -260,7 +260,7 @@ bool UnevenQuotes(const std::string& text) {
 bool LooksLikeFragment(const std::string& text) {
     if (text.empty()) return true;
     // A note in brackets at the start speaks of a text that is not there.
-    if (IsLower(text[0]) || text.compare(0, 3, "...") == 0 || text[0] == '[') return true;
+    if (IsLower(text[0]) || text[0] == '.' || text[0] == '[') return true;
     std::string body = WithoutAttribution(text);
     while (!body.empty() && body.back() == ' ') body.pop_back();
     if (body.empty()) return true;
