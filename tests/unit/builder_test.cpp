@@ -419,23 +419,30 @@ TEST(BuilderRules, BoxForms) {
 }
 
 TEST(BuilderRules, IdiomsAndTheirExamples) {
-    std::set<std::string> function_words = {"the", "a", "too", "for", "of", "one", "ones", "like"};
+    std::set<std::string> function_words = {"the", "a", "too", "for", "of", "one", "ones", "like", "in", "once"};
     std::set<std::string> particles = {"up", "out", "down", "forward", "to"};
+    std::set<std::string> light = {"take", "catch", "have"};
     struct Case {
         const char* phrase;
         bool verb, kept;
     } cases[] = {
         {"spill the beans", true, true},
         {"rain cats and dogs", true, true},
+        {"think twice", true, true},
         {"hand out", true, false},
         {"look forward to", true, false},
+        {"take part", true, false},
+        {"catch fire", true, false},
         {"too large", false, false},
         {"for example", false, false},
         {"like mad", false, false},
+        {"closely knit", false, false},
+        {"fast asleep", false, true},
+        {"out of the blue", false, true},
         {"once in a blue moon", false, true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(IsIdiomPhrase(c.phrase, c.verb, function_words, particles), c.kept) << c.phrase;
+        EXPECT_EQ(IsIdiomPhrase(c.phrase, c.verb, function_words, particles, light), c.kept) << c.phrase;
 
     EXPECT_TRUE(ExampleHasPhrase("she spilled the beans at dinner", "spill the beans"));
     EXPECT_TRUE(ExampleHasPhrase("He kicked the old bucket", "kick the bucket"));
@@ -569,14 +576,15 @@ void WriteCollections(const fs::path& root) {
         in += w + " n 1 0 1 0 " + off + "\n";
         counts += w + "%1:03:00:: 1 3\n";
         // Idioms of two content words; a verb with a particle alone is refused.
-        std::string v = "zv" + Letters(i), o = "zo" + Letters(i);
-        dv += off + " 29 v 01 " + v + "_the_" + o + " 0 000 00 | to do the fixture thing " + Letters(i) + "; \"we " + v + " the " + o +
-              " up the hill\"\n";
+        // Its words are words of the dictionary, whose glosses do not explain it.
+        std::string v = "zv" + Letters(i), o = w;
+        dv += off + " 29 v 01 " + v + "_the_" + o + " 0 000 00 | to act out a pretend deed " + Letters(i) +
+              "; \"we " + v + " the " + o + " up the hill\"\n";
         iv += v + "_the_" + o + " v 1 0 1 0 " + off + "\n";
         counts += v + "_the_" + o + "%2:29:00:: 1 2\n";
         std::string off3 = std::to_string(30000000 + i);
         dv += off3 + " 29 v 01 " + v + "_up 0 000 00 | to do the particle thing; \"we " + v + " up\"\n";
-        iv += v + "_up v 1 0 1 0 " + off3 + "\n";
+        iv += v + "_up v 1 0 1 0 " + off3 + "\n" + v + " v 1 0 1 0 " + off3 + "\n";
         counts += v + "_up%2:29:00:: 1 2\n";
         std::string hi = "zx" + Letters(i) + "hi", lo = "zx" + Letters(i) + "lo";
         std::string off2 = std::to_string(20000000 + i);
@@ -659,7 +667,7 @@ TEST(BuilderBuild, FixtureCollectionsGiveAFullDatabase) {
     EXPECT_NE(boxes[7][0].find(" is resting."), std::string::npos) << boxes[7][0];
     EXPECT_EQ(boxes[8][0].rfind("zq", 0), 0u);
     EXPECT_NE(boxes[8][0].find("(noun): a made-up thing of the fixture. Example: \"the zq"), std::string::npos);
-    EXPECT_NE(boxes[9][0].find(" (verb): to do the fixture thing "), std::string::npos) << boxes[9][0];
+    EXPECT_NE(boxes[9][0].find(" (verb): to act out a pretend deed "), std::string::npos) << boxes[9][0];
     EXPECT_NE(boxes[9][0].find(". Example: \"we zv"), std::string::npos) << boxes[9][0];
     EXPECT_NE(boxes[11][0].find("Its opposite, zx"), std::string::npos);
     EXPECT_NE(boxes[19][0].find(" -- Writer "), std::string::npos);

@@ -182,8 +182,20 @@ bool Gather(const BoxRule& box, Collections& in, const QualityData& q, int min_l
             WordNet* wn = in.WordNetData(error);
             if (!wn) return false;
             for (const auto& name : rule.Names)
-                for (auto& t : WordNetTexts(*wn, name, rule.Options, drops, &q))
+                for (auto& t : WordNetTexts(*wn, name, rule.Options, drops, &q)) {
+                    // The dictionary's crude words and violent examples stay out too.
+                    if (q.Blocked.Blocks(t.Text)) {
+                        ++r.Entries;
+                        drops.Add(Rule::Blocklist);
+                        continue;
+                    }
+                    if (q.Tone.Matches(t.Text)) {
+                        ++r.Entries;
+                        drops.Add(Rule::Tone);
+                        continue;
+                    }
                     add(t.Text, false, 0, false, std::move(t.Keys));
+                }
             if (notice) *notice = wn->Notice;
             continue;
         }

@@ -89,7 +89,7 @@ bool YearInMiddle(const std::string& text);
 bool SplitInnerYear(const std::string& text, std::string& body, std::string& year);
 bool MottoForm(const std::string& text);
 bool IsIdiomPhrase(const std::string& phrase, bool verb, const std::set<std::string>& function_words,
-                   const std::set<std::string>& particles);
+                   const std::set<std::string>& particles, const std::set<std::string>& light_verbs);
 bool ExampleHasPhrase(const std::string& example, const std::string& phrase);
 // A gloss that uses a content word of its own phrase: the phrase means what it says.
 bool GlossRepeatsPhrase(const std::string& gloss, const std::string& phrase,
@@ -210,6 +210,7 @@ struct QualityData {
     std::set<std::string> FunctionWords; // function-words.txt
     std::set<std::string> Particles;     // particles.txt
     std::set<std::string> NotIdioms;     // not-idioms.txt: words of loan phrases and trade terms
+    std::set<std::string> LightVerbs;    // light-verbs.txt: verbs that make no two-word idiom
     std::set<std::string> NotOpposites;  // not-opposites.txt: "word/word" lines
     DenyList Deny;                       // deny.txt
 };

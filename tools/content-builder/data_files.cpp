@@ -237,6 +237,7 @@ bool ReadQualityData(const std::string& dir, QualityData& out, std::string& erro
         !ReadWordSet(dir + "/function-words.txt", out.FunctionWords, error) ||
         !ReadWordSet(dir + "/particles.txt", out.Particles, error) ||
         !ReadWordSet(dir + "/not-idioms.txt", out.NotIdioms, error) ||
+        !ReadWordSet(dir + "/light-verbs.txt", out.LightVerbs, error) ||
         !ReadDenyList(dir + "/deny.txt", out.Deny, error))
         return false;
     for (const auto& t : tone) out.Tone.Add(t);

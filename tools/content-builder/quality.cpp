@@ -359,16 +359,26 @@ bool MottoForm(const std::string& text) {
 }
 
 bool IsIdiomPhrase(const std::string& phrase, bool verb, const std::set<std::string>& function_words,
-                   const std::set<std::string>& particles) {
+                   const std::set<std::string>& particles, const std::set<std::string>& light_verbs) {
     std::vector<std::string> words = LowerWords(phrase);
+    // Two words are a collocation ("take part", "closely knit"), unless a verb of its
+    // own carries them ("think twice").
     if (words.size() < 2) return false;
+    // Two words: a verb of its own ("think twice"), or an adjective or adverb phrase
+    // that is no adverb before a participle ("closely knit", "fully fledged").
+    if (words.size() == 2) {
+        if (verb && light_verbs.count(words[0])) return false;
+        const std::string& w = words[0];
+        if (!verb && w.size() > 2 && w.compare(w.size() - 2, 2, "ly") == 0) return false;
+    }
     size_t content = 0;
     for (const auto& w : words)
         if (!function_words.count(w) && !particles.count(w) && w.size() > 1) ++content;
     // A verb with its particles only ("hand out", "look forward to") says what its
-    // words say; a phrase of one content word ("too large", "for example") is no idiom.
-    if (verb && content < 2) return false;
-    return content >= 2;
+    // words say; a short phrase of one content word ("too large", "for example") is no
+    // idiom, a longer one may be ("out of the blue").
+    if (verb || words.size() < 3) return content >= 2;
+    return content >= 1;
 }
 
 bool GlossRepeatsPhrase(const std::string& gloss, const std::string& phrase,

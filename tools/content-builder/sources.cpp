@@ -445,6 +445,7 @@ struct Pointer {
 };
 struct Synset {
     char Type = 'n';
+    int LexFile = 0;                            // the lexicographer file: 10 noun.communication
     std::vector<std::string> Words;
     std::vector<Pointer> Pointers;
     std::string Gloss;
@@ -609,6 +610,7 @@ bool LoadWordNet(const std::string& dir, WordNet& wn, std::string& error) {
             in >> offset >> lexfile >> type >> wcnt;
             if (type.empty()) continue;
             s.Type = type[0];
+            s.LexFile = std::atoi(lexfile.c_str());
             long words = std::strtol(wcnt.c_str(), nullptr, 16);
             // The counts come from the file: a broken line stops at its end.
             for (long w = 0; w < words && in; ++w) {
@@ -733,10 +735,68 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
         std::unordered_map<std::string, long> senses;  // over every part of speech
         for (int f = 0; f < 4; ++f)
             for (const auto& e : d.Index[f]) senses[e.Lemma] += static_cast<long>(e.Offsets.size());
-        std::unordered_set<std::string> done;
+        std::unordered_set<std::string> done, english;
+        for (int f = 0; f < 4; ++f)
+            for (const auto& e : d.Index[f])
+                if (e.Lemma.find(' ') == std::string::npos) english.insert(e.Lemma);
+        // The words of the glosses of a word's every sense: an idiom's gloss that shares
+        // one with those of its own words says what its words say ("take a breath:
+        // draw air into the lungs"), a figurative one does not ("kick the bucket").
+        std::unordered_map<std::string, std::vector<std::pair<int, uint32_t>>> sense_index;
+        if (idiom)
+            for (int f = 0; f < 4; ++f)
+                for (const auto& e : d.Index[f])
+                    if (e.Lemma.find(' ') == std::string::npos)
+                        for (uint32_t off : e.Offsets) sense_index[e.Lemma].push_back({f, off});
+        auto stems = [&](const std::string& text) {
+            std::set<std::string> found;
+            std::string w;
+            for (size_t i = 0; i <= text.size(); ++i) {
+                char c = i < text.size() ? text[i] : ' ';
+                if (IsLetter(c)) {
+                    w.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+                    continue;
+                }
+                if (w.size() >= 3 && !q.FunctionWords.count(w) && !q.Particles.count(w)) {
+                    for (const char* suffix : {"ing", "ed", "es", "s", "ly"}) {
+                        size_t n = std::strlen(suffix);
+                        if (w.size() > n + 3 && w.compare(w.size() - n, n, suffix) == 0) {
+                            w.erase(w.size() - n);
+                            break;
+                        }
+                    }
+                    found.insert(w);
+                }
+                w.clear();
+            }
+            return found;
+        };
+        auto says_what_its_words_say = [&](const std::string& phrase, const std::string& def) {
+            std::set<std::string> mine = stems(def), shared;
+            for (const auto& w : SplitWords(phrase)) {
+                if (q.FunctionWords.count(w) || q.Particles.count(w)) continue;
+                auto it = sense_index.find(w);
+                if (it == sense_index.end()) continue;
+                for (const auto& [file, off] : it->second) {
+                    const Synset* s = find(file, off);
+                    if (!s) continue;
+                    std::string d2;
+                    std::vector<std::string> ex;
+                    SplitGloss(s->Gloss, d2, ex);
+                    for (const auto& x : stems(d2))
+                        if (mine.count(x)) shared.insert(x);
+                }
+            }
+            // One word in common can be chance among many senses; two are the meaning.
+            return shared.size() >= 2;
+        };
         const int files[4] = {0, 1, 2, 3};
         for (int f : files) {
-            if (idiom && f == 0) continue;  // idioms: verbs, adjectives and adverbs
+            // Noun phrases are mostly names of things ("credit card"); they count as
+            // idioms only when the mapping names the abstract kinds they may be of
+            // (noun-kinds=: lexicographer files such as 4 acts, 10 communication).
+            std::vector<std::string> kinds = OptionList(options, "noun-kinds", "");
+            if (idiom && f == 0 && kinds.empty()) continue;
             for (const auto& e : d.Index[f]) {
                 const std::string& lemma = e.Lemma;
                 if (done.count(lemma)) continue;
@@ -745,9 +805,13 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
                     if (blanks == 0 || blanks + 1 > static_cast<size_t>(max_words) ||
                         !AllLower(lemma, true))
                         continue;
+                    // Every word an English word of the dictionary (no loan phrase, no
+                    // misspelling), none of not-idioms.txt.
                     bool loan = false;
-                    for (const auto& w : SplitWords(lemma)) loan = loan || q.NotIdioms.count(w);
-                    if (loan || !IsIdiomPhrase(lemma, f == 1, q.FunctionWords, q.Particles)) {
+                    for (const auto& w : SplitWords(lemma))
+                        loan = loan || q.NotIdioms.count(w) ||
+                               (!q.FunctionWords.count(w) && !q.Particles.count(w) && !english.count(w));
+                    if (loan || !IsIdiomPhrase(lemma, f == 1, q.FunctionWords, q.Particles, q.LightVerbs)) {
                         drops.Add(Rule::NotIdiom);
                         continue;
                     }
@@ -758,12 +822,21 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
                     if (senses[lemma] > max_senses) continue;
                 }
                 if (count_of(lemma) < min_count) continue;
+                // A noun phrase in use (tagged in the corpus), not a term of art.
+                if (idiom && f == 0 && count_of(lemma) < OptionNumber(options, "noun-count", 1)) {
+                    drops.Add(Rule::NotIdiom);
+                    continue;
+                }
+
                 done.insert(lemma);
                 std::string best, first, best_gloss, first_gloss;
                 bool was_marked = false, literal = false;
                 for (uint32_t off : e.Offsets) {
                     const Synset* s = find(f, off);
                     if (!s) continue;
+                    if (idiom && f == 0 &&
+                        std::find(kinds.begin(), kinds.end(), std::to_string(s->LexFile)) == kinds.end())
+                        continue;
                     if (marked(*s)) {
                         was_marked = true;
                         continue;
@@ -772,8 +845,13 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
                     std::vector<std::string> examples;
                     SplitGloss(CleanMarkup(s->Gloss), def, examples);
                     if (def.empty()) continue;
-                    // A gloss that uses its own word or phrase explains nothing.
-                    if (GlossRepeatsPhrase(def, lemma, q.FunctionWords, q.Particles)) {
+                    // A gloss that uses its own word or phrase explains nothing; an idiom
+                    // whose gloss names a place or a person is a name, not an idiom.
+                    bool named = false;
+                    for (size_t k = 1; idiom && k < def.size(); ++k)
+                        named = named || (def[k] >= 'A' && def[k] <= 'Z' && def[k - 1] == ' ');
+                    if (named || GlossRepeatsPhrase(def, lemma, q.FunctionWords, q.Particles) ||
+                        (idiom && says_what_its_words_say(lemma, def))) {
                         literal = true;
                         continue;
                     }
@@ -783,7 +861,8 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
                     for (const auto& ex : examples)
                         if (idiom ? ExampleHasPhrase(ex, lemma) : UsesStem(ex, lemma))
                             forms.push_back(head + " Example: \"" + ex + "\"");
-                    if (idiom) forms.push_back(head);
+                    // A noun phrase shows its figurative use in an example, or is a term.
+                    if (idiom && f != 0) forms.push_back(head);
                     for (const auto& t : forms) {
                         if (first.empty()) {
                             first = t;
