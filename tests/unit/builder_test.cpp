@@ -331,6 +331,9 @@ TEST(BuilderRules, RefusalsOfOneText) {
         {"... and so the tea went cold.", false, false, true},
         {"[Quoted in the kettle manual, page 3.]", false, false, true},
         {"..the kettle is on fire.", false, false, true},
+        {"Open the kettle...", false, false, true},
+        {"Tea is hot. -- Pat Smith Cake is sweet and cold. -- Ann", false, true, false},
+        {"Tea is hot -- or so they say. -- Pat Smith", false, false, false},
         {"Usage: brew -q [-v] pot", true, false, false},
         {"Great tea sayings, #3 Never stir with a fork.", false, false, true},
         {"We were the #1 tea shop in town.", false, false, true},
@@ -456,7 +459,7 @@ TEST(BuilderRules, IdiomsAndTheirExamples) {
 }
 
 TEST(BuilderRules, NearDuplicates) {
-    std::set<std::string> fw = {"when", "all", "the", "else", "a", "is", "it", "of", "and", "to"};
+    std::set<std::string> fw = {"when", "all", "the", "else", "a", "is", "it", "of", "and", "to", "but", "for", "you"};
     // The same saying under two law names, or with another attribution, has one key.
     EXPECT_EQ(NearKey("Kettle's Axiom: When all else fails, boil the water."),
               NearKey("Teapot's Rule: When all else fails -- boil the water! -- Pat Smith"));
@@ -472,6 +475,10 @@ TEST(BuilderRules, NearDuplicates) {
     // A dash inside the saying is no attribution: its words count.
     index.Add(ContentWords("Never argue with a kettle -- people might not tell the difference.", fw));
     EXPECT_TRUE(index.Near(ContentWords("First law of tea: Never argue with a kettle. People miss the difference.", fw)));
+    index.Add(ContentWords("We cannot boil water except by heating it. -- Pat Smith", fw));
+    EXPECT_TRUE(index.Near(ContentWords("Water, to be boiled, must be heated. -- Ann Other", fw))) << "stems";
+    index.Add(ContentWords("Kettle session: 13 cups.", fw));
+    EXPECT_TRUE(index.Near(ContentWords("Kettle session: 12 cups, but for you 11.", fw))) << "a header that is the saying";
     index.Add(ContentWords("Patience is its own reward.", fw));
     EXPECT_TRUE(index.Near(ContentWords("Patience, like virtue, is its own reward.", fw)));
     EXPECT_FALSE(index.Near(ContentWords("Patience is a long kettle reward of tea.", fw)));
@@ -588,8 +595,8 @@ void WriteCollections(const fs::path& root) {
         counts += v + "_up%2:29:00:: 1 2\n";
         std::string hi = "zx" + Letters(i) + "hi", lo = "zx" + Letters(i) + "lo";
         std::string off2 = std::to_string(20000000 + i);
-        da += off + " 00 a 01 " + hi + " 0 001 ! " + off2 + " a 0101 | high in the fixture sense\n";
-        da += off2 + " 00 a 01 " + lo + " 0 001 ! " + off + " a 0101 | low in the fixture sense\n";
+        da += off + " 00 a 01 " + hi + " 0 001 ! " + off2 + " a 0101 | high in the fixture sense " + Letters(i) + "\n";
+        da += off2 + " 00 a 01 " + lo + " 0 001 ! " + off + " a 0101 | low in the fixture sense " + Letters(i) + "\n";
         ia += hi + " a 1 1 ! 1 0 " + off + "\n" + lo + " a 1 1 ! 1 0 " + off2 + "\n";
         counts += hi + "%3:00:00:: 1 4\n" + lo + "%3:00:00:: 1 4\n";
     }

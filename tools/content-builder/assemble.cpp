@@ -112,7 +112,9 @@ const char* ScreenSaying(std::string& text, const BoxRule& box, const QualityDat
 // the part before "born".
 std::string NameKey(const BoxRule& box, const std::string& text) {
     if (box.Dated == "plain") {
+        // "Christmas day bank holiday (quarter day)" is Christmas Day again.
         size_t end = text.find_first_of("(;");
+        for (const char* note : {" bank holiday", " observed", " celebrated"}) end = std::min(end, text.find(note));
         for (const char* sep : {" - ", ": ", ", "}) end = std::min(end, text.find(sep));
         return "n:" + DedupKey(text.substr(0, end));
     }

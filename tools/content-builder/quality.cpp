@@ -62,7 +62,7 @@ const std::vector<RuleReason>& RuleReasons() {
         {Rule::Blocklist, "a word of blocklist.txt: swearing, sex, slurs, drink, faith and party jokes"},
         {Rule::Tone, "a word or phrase of tone.txt: violence, crime figures, put-downs"},
         {Rule::Address, "an e-mail or network address, a device path or a log line: machine text"},
-        {Rule::Quotes, "an odd number of double quotes: the text was cut or garbled"},
+        {Rule::Quotes, "an odd number of double quotes, or sayings folded into one: the text was cut or garbled"},
         {Rule::Fragment, "a piece of a list, a procedure or a longer text that needs what is left out"},
         {Rule::NotDefinition, "a Definition must read \"term: definition\", not a quote, a list or a slogan"},
         {Rule::YearInMiddle, "a dated entry whose year is neither at its end nor at its front"},
@@ -254,7 +254,23 @@ bool HasAddress(const std::string& text) {
 }
 
 bool UnevenQuotes(const std::string& text) {
-    return std::count(text.begin(), text.end(), '"') % 2 != 0;
+    if (std::count(text.begin(), text.end(), '"') % 2 != 0) return true;
+    // Sayings with their attributions folded into one ("A. -- Name B. -- Name"): an
+    // attribution after a sentence's end, with more text after it.
+    std::string body = WithoutAttribution(text);
+    for (size_t at = body.find(" -- "); at != std::string::npos; at = body.find(" -- ", at + 1)) {
+        if (at == 0 || at + 4 >= body.size()) continue;
+        char before = body[at - 1], after = body[at + 4];
+        if ((before == '.' || before == '!' || before == '?') && IsUpper(after) && at + 4 < body.size()) {
+            size_t next_stop = body.find_first_of(".!?", at + 4);
+            size_t next_word = body.find(' ', at + 4);
+            // "A. -- Name Rest of a sentence": the name is followed by another text.
+            if (next_stop != std::string::npos && next_word != std::string::npos && next_word < next_stop &&
+                std::count(body.begin() + static_cast<long>(at) + 4, body.begin() + static_cast<long>(next_stop), ' ') >= 2)
+                return true;
+        }
+    }
+    return false;
 }
 
 bool LooksLikeFragment(const std::string& text) {
@@ -269,6 +285,10 @@ bool LooksLikeFragment(const std::string& text) {
     // An item of a numbered series: "Quote #29:", "Part 2 of 3".
     size_t colon = body.find(':');
     if (colon != std::string::npos && body.substr(0, colon).find('#') != std::string::npos) return true;
+    // A few words trailing off ("Open the door...") quote a scene the reader lacks.
+    if (body.size() >= 3 && body.compare(body.size() - 3, 3, "...") == 0 &&
+        std::count(body.begin(), body.end(), ' ') < 4)
+        return true;
     // A number of a series anywhere at the start: "Great quotations, #3 ...".
     for (size_t h = body.find('#'); h != std::string::npos && h < 80; h = body.find('#', h + 1))
         if (h + 1 < body.size() && IsNum(body[h + 1])) return true;
@@ -443,15 +463,28 @@ std::string NearKey(const std::string& text) {
 }
 
 std::vector<std::string> ContentWords(const std::string& text, const std::set<std::string>& function_words) {
-    std::string body = WithoutAttribution(text);
+    std::string whole = WithoutAttribution(text), body = whole;
     size_t head = HeaderEnd(body);
     if (head != 0 && head + 10 < body.size()) body.erase(0, head);
-    std::vector<std::string> out;
-    for (std::string w : LowerWords(body)) {
-        if (w.size() < 3 || function_words.count(w)) continue;
-        if (w.size() > 4 && w.back() == 's') w.pop_back();
-        out.push_back(w);
-    }
+    auto words_of = [&](const std::string& t) {
+        std::vector<std::string> found;
+        for (std::string w : LowerWords(t)) {
+            if (w.size() < 3 || function_words.count(w)) continue;
+            // "commanded", "obeying", "rules": the stem finds a rewording.
+            for (const char* suffix : {"ing", "ed", "es", "s"}) {
+                size_t n = std::strlen(suffix);
+                if (w.size() > n + 3 && w.compare(w.size() - n, n, suffix) == 0) {
+                    w.erase(w.size() - n);
+                    break;
+                }
+            }
+            found.push_back(w);
+        }
+        return found;
+    };
+    std::vector<std::string> out = words_of(body);
+    // A header is part of the saying when little is left without it.
+    if (out.size() < 2) out = words_of(whole);
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;

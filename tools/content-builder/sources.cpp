@@ -174,7 +174,8 @@ size_t LawHeaderEnd(const FortuneEntry& e) {
     if (head.size() < 4) return 0;
     static const char* const Names[] = {"law", "laws", "rule", "rules", "principle",
                                         "principles", "corollary", "axiom", "postulate",
-                                        "postulates", "maxim", "theorem", "lemma"};
+                                        "postulates", "maxim", "theorem", "lemma", "credo",
+                                        "constant"};
     std::string word;
     for (size_t i = 0; i <= head.size(); ++i) {
         char c = i < head.size() ? head[i] : ' ';
@@ -941,10 +942,12 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
                         SplitGloss(CleanMarkup(s->Gloss), d1, ex);
                         SplitGloss(CleanMarkup(t->Gloss), d2, ex);
                         if (d1.empty() || d2.empty()) continue;
+                        // The same pair of glosses under other words (maximal, maximum) once.
                         out.push_back({w1 + " (" + PosNames[f] + "): " + Sentence(d1) + " Its opposite, " +
                                            w2 + ": " + Sentence(d2),
                                        w1,
-                                       {"lemma:" + w1, "lemma:" + w2}});
+                                       {"lemma:" + w1, "lemma:" + w2, "gloss:" + DedupKey(d1),
+                                        "gloss:" + DedupKey(d2)}});
                     }
                 }
             }
