@@ -74,7 +74,7 @@ const std::vector<RuleReason>& RuleReasons() {
         {Rule::MottoLong, "a motto longer than the 78 columns of its row"},
         {Rule::MottoForm, "a motto must be one whole sentence: a capital first, a full stop, ! or ? last"},
         {Rule::InJoke, "a word of in-jokes.txt: a joke that needs its source to be understood"},
-        {Rule::NotIdiom, "not an idiom: a verb with one particle, or a phrase of function words"},
+        {Rule::NotIdiom, "not an idiom: a verb with particles, two words without a verb of their own, function words, a loan phrase, a noun phrase that names a thing"},
         {Rule::Literal, "a gloss that repeats its own word or phrase explains nothing (for a phrase: it means what it says)"},
         {Rule::NoExample, "no example that uses the whole word or phrase, and no gloss that fits"},
         {Rule::Marked, "WordNet marks the sense as slang, vulgar or offensive"},

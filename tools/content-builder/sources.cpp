@@ -831,13 +831,14 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
 
                 done.insert(lemma);
                 std::string best, first, best_gloss, first_gloss;
-                bool was_marked = false, literal = false;
+                bool was_marked = false, literal = false, of_kind = !(idiom && f == 0);
                 for (uint32_t off : e.Offsets) {
                     const Synset* s = find(f, off);
                     if (!s) continue;
                     if (idiom && f == 0 &&
                         std::find(kinds.begin(), kinds.end(), std::to_string(s->LexFile)) == kinds.end())
                         continue;
+                    of_kind = true;
                     if (marked(*s)) {
                         was_marked = true;
                         continue;
@@ -882,7 +883,8 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
                     best_gloss = first_gloss;
                 }
                 if (best.empty()) {
-                    drops.Add(was_marked ? Rule::Marked : literal ? Rule::Literal : Rule::NoExample);
+                    drops.Add(!of_kind ? Rule::NotIdiom : was_marked ? Rule::Marked
+                              : literal ? Rule::Literal : Rule::NoExample);
                     continue;
                 }
                 WordNetText t{best, lemma, {"lemma:" + lemma}};
