@@ -194,6 +194,7 @@ TEST(BuilderCalendar, YearsMoveToTheFront) {
         {"A battle, 490 B.C.", true, "A battle", "490 B.C."},
         {"A count of 49 - 0", false, "", ""},
         {"Day of the Epoch (1970)", false, "", ""},
+        {"A poet born in a town, 65BC", true, "A poet born in a town", "65BC"},
         {"Only, 12", false, "", ""},
     };
     for (const auto& c : cases) {
@@ -332,6 +333,12 @@ TEST(BuilderRules, RefusalsOfOneText) {
         {"[Quoted in the kettle manual, page 3.]", false, false, true},
         {"..the kettle is on fire.", false, false, true},
         {"Open the kettle...", false, false, true},
+        {": is not a kettle", false, false, true},
+        {"Tea tea, tea tea tea!", false, false, true},
+        {"Our kettle has {boiling,steaming} trouble.", true, false, false},
+        {"Pour the tea slowly A cup is waiting near", false, true, false},
+        {"Grade A tea is best.", false, false, false},
+        {"We sell grade A tea and type A kettles.", false, false, false},
         {"Tea is hot. -- Pat Smith Cake is sweet and cold. -- Ann", false, true, false},
         {"Tea is hot -- or so they say. -- Pat Smith", false, false, false},
         {"Usage: brew -q [-v] pot", true, false, false},

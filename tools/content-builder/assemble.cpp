@@ -162,6 +162,10 @@ bool Gather(const BoxRule& box, Collections& in, const QualityData& q, int min_l
                     c.Year = year;
                 } else if (YearInMiddle(text)) {
                     return drops.Add(Rule::YearInMiddle), void();
+                } else {
+                    // A fact with no year is no event of history or a birth ("Whale
+                    // migration, California").
+                    return drops.Add(Rule::NoYear), void();
                 }
             }
             // A birth the box does not celebrate; the tone filter's rule for dated facts.

@@ -38,6 +38,7 @@ inline constexpr const char* Quotes = "odd quotes or folded sayings";
 inline constexpr const char* Fragment = "fragment";
 inline constexpr const char* NotDefinition = "not a definition";
 inline constexpr const char* YearInMiddle = "year in the middle";
+inline constexpr const char* NoYear = "no year";
 inline constexpr const char* Fit = "does not fit its box";
 inline constexpr const char* Repeated = "repeated";
 inline constexpr const char* SameName = "holiday or person twice";

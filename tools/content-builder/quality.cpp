@@ -66,6 +66,7 @@ const std::vector<RuleReason>& RuleReasons() {
         {Rule::Fragment, "a piece of a list, a procedure or a longer text that needs what is left out"},
         {Rule::NotDefinition, "a Definition must read \"term: definition\", not a quote, a list or a slogan"},
         {Rule::YearInMiddle, "a dated entry whose year is neither at its end nor at its front"},
+        {Rule::NoYear, "an entry of History or Birthday that names no year: a season or a feast, no event"},
         {Rule::Fit, "does not fit its box: too long, too many rows, or a run the box would split"},
         {Rule::Repeated, "the same text again in the same box's sources"},
         {Rule::SameName, "a holiday or a person a dated box already shows"},
@@ -239,9 +240,10 @@ bool HasAddress(const std::string& text) {
         std::string host = text.substr(at + 1, end - at - 1);
         if (name && host.size() >= 2) return true;
     }
-    // Machine text: a device path, a command's options or a log line's time stamp.
+    // Machine text: a device path, a command's options, a template's braces or a log
+    // line's time stamp.
     if (text.find("/dev/") != std::string::npos || text.find("/usr/") != std::string::npos ||
-        text.find("[-") != std::string::npos)
+        text.find("[-") != std::string::npos || text.find('{') != std::string::npos)
         return true;
     for (size_t c = text.find(':'); c != std::string::npos; c = text.find(':', c + 1))
         if (c >= 2 && c + 5 < text.size() && IsNum(text[c - 1]) && IsNum(text[c + 1]) && IsNum(text[c + 2]) &&
@@ -255,9 +257,22 @@ bool HasAddress(const std::string& text) {
 
 bool UnevenQuotes(const std::string& text) {
     if (std::count(text.begin(), text.end(), '"') % 2 != 0) return true;
+    std::string body = WithoutAttribution(text);
+    // Lines of verse folded into one: a capital "A" article after a small word with no
+    // stop between ("crossing the fine line A silly driver").
+    for (size_t a = body.find(" A "); a != std::string::npos; a = body.find(" A ", a + 1)) {
+        size_t start = a;
+        while (start > 0 && IsAlpha(body[start - 1])) --start;
+        std::string before = body.substr(start, a - start);
+        static const char* const Labels[] = {"grade", "vitamin", "type", "plan", "class", "part", "group",
+                                             "section", "size", "side", "track", "option", "exhibit"};
+        bool label = false;
+        for (const char* l : Labels) label = label || before == l;
+        if (before.size() >= 2 && IsLower(before[0]) && !label && a + 3 < body.size() && IsLower(body[a + 3]))
+            return true;
+    }
     // Sayings with their attributions folded into one ("A. -- Name B. -- Name"): an
     // attribution after a sentence's end, with more text after it.
-    std::string body = WithoutAttribution(text);
     for (size_t at = body.find(" -- "); at != std::string::npos; at = body.find(" -- ", at + 1)) {
         if (at == 0 || at + 4 >= body.size()) continue;
         char before = body[at - 1], after = body[at + 4];
@@ -275,8 +290,10 @@ bool UnevenQuotes(const std::string& text) {
 
 bool LooksLikeFragment(const std::string& text) {
     if (text.empty()) return true;
-    // A note in brackets at the start speaks of a text that is not there.
+    // A note in brackets at the start speaks of a text that is not there; a text that
+    // opens with other punctuation (": is not ...") is a piece of one.
     if (IsLower(text[0]) || text[0] == '.' || text[0] == '[') return true;
+    if (!IsAlpha(text[0]) && !IsNum(text[0]) && text[0] != '"' && text[0] != '\'' && text[0] != '(') return true;
     std::string body = WithoutAttribution(text);
     while (!body.empty() && body.back() == ' ') body.pop_back();
     if (body.empty()) return true;
@@ -285,6 +302,13 @@ bool LooksLikeFragment(const std::string& text) {
     // An item of a numbered series: "Quote #29:", "Part 2 of 3".
     size_t colon = body.find(':');
     if (colon != std::string::npos && body.substr(0, colon).find('#') != std::string::npos) return true;
+    // Two words said again and again ("Yo baby yo") say nothing.
+    {
+        std::vector<std::string> words = LowerWords(body);
+        std::sort(words.begin(), words.end());
+        words.erase(std::unique(words.begin(), words.end()), words.end());
+        if (words.size() < 3) return true;
+    }
     // A few words trailing off ("Open the door...") quote a scene the reader lacks.
     if (body.size() >= 3 && body.compare(body.size() - 3, 3, "...") == 0 &&
         std::count(body.begin(), body.end(), ' ') < 4)

@@ -400,7 +400,7 @@ std::vector<DatedEntry> ParseCalendar(std::string_view file, CalendarStats& stat
 }
 
 bool SplitTrailingYear(const std::string& text, std::string& body, std::string& year) {
-    static const char* const Eras[] = {" B.C.", " BC", " A.D.", " AD", " BCE", " CE"};
+    static const char* const Eras[] = {" B.C.", " BC", " A.D.", " AD", " BCE", " CE", "BC", "AD"};
     std::string t = text;
     while (!t.empty() && t.back() == ' ') t.pop_back();
     std::string era;
@@ -831,6 +831,13 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
 
                 done.insert(lemma);
                 std::string best, first, best_gloss, first_gloss;
+                bool thin = false;
+                if (idiom) {
+                    std::vector<std::string> ws = SplitWords(lemma);
+                    size_t content = 0;
+                    for (const auto& w : ws) content += !q.FunctionWords.count(w) && !q.Particles.count(w);
+                    thin = ws.size() == 3 && content <= 1;
+                }
                 bool was_marked = false, literal = false, of_kind = !(idiom && f == 0);
                 for (uint32_t off : e.Offsets) {
                     const Synset* s = find(f, off);
@@ -863,8 +870,10 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
                     for (const auto& ex : examples)
                         if (idiom ? ExampleHasPhrase(ex, lemma) : UsesStem(ex, lemma))
                             forms.push_back(head + " Example: \"" + ex + "\"");
-                    // A noun phrase shows its figurative use in an example, or is a term.
-                    if (idiom && f != 0) forms.push_back(head);
+                    // A noun phrase shows its figurative use in an example, or is a term;
+                    // so does a phrase of three words around one word ("in the lurch",
+                    // not "on that point").
+                    if (idiom && f != 0 && !thin) forms.push_back(head);
                     for (const auto& t : forms) {
                         if (first.empty()) {
                             first = t;
