@@ -459,6 +459,7 @@ TEST(BuilderRules, IdiomsAndTheirExamples) {
     EXPECT_TRUE(ExampleHasPhrase("she makes up her mind", "make up one's mind"));
     EXPECT_FALSE(ExampleHasPhrase("I look to hear from you soon", "look forward"));
     EXPECT_FALSE(ExampleHasPhrase("spill it", "spill the beans"));
+    EXPECT_FALSE(ExampleHasPhrase("he took three cakes at a time", "at one time")) << "one is a word here";
 
     EXPECT_TRUE(GlossRepeatsPhrase("clean and tidy the house", "clean house", function_words, particles));
     EXPECT_TRUE(GlossRepeatsPhrase("make by double stitching", "double stitch", function_words, particles));

@@ -155,6 +155,7 @@ bool Gather(const BoxRule& box, Collections& in, const QualityData& q, int min_l
         if (day != 0) {
             // Dated facts are not jokes: the blocklist is not applied to them.
             if (box.Dated == "plain") c.Text = CutWeekendNote(text);
+            for (size_t p; (p = c.Text.find(" )")) != std::string::npos;) c.Text.erase(p, 1);
             if (box.Dated == "year") {
                 std::string body, year;
                 if (SplitTrailingYear(text, body, year) || SplitInnerYear(text, body, year)) {

@@ -452,7 +452,7 @@ bool ExampleHasPhrase(const std::string& example, const std::string& phrase) {
         bool ok = true;
         for (size_t k = 1; k < ph.size() && ok; ++k) {
             const std::string& w = ph[k];
-            if (w == "ones" || w == "one" || w == "someone" || w == "something" || w == "somebody") {
+            if (w == "ones" || w == "someone" || w == "something" || w == "somebody") {
                 if (at < ex.size()) ++at;
                 // a stand-in can take a few words ("his own", "the whole thing")
                 continue;

@@ -836,7 +836,9 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
                     std::vector<std::string> ws = SplitWords(lemma);
                     size_t content = 0;
                     for (const auto& w : ws) content += !q.FunctionWords.count(w) && !q.Particles.count(w);
-                    thin = ws.size() == 3 && content <= 1;
+                    // A light verb before "a" or "the" and a noun ("take a breath") too.
+                    thin = (ws.size() == 3 && content <= 1) ||
+                           (f == 1 && ws.size() == 3 && q.LightVerbs.count(ws[0]));
                 }
                 bool was_marked = false, literal = false, of_kind = !(idiom && f == 0);
                 for (uint32_t off : e.Offsets) {
@@ -845,6 +847,8 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
                     if (idiom && f == 0 &&
                         std::find(kinds.begin(), kinds.end(), std::to_string(s->LexFile)) == kinds.end())
                         continue;
+                    // A Word is no name: places (noun.location) and people (noun.person).
+                    if (!idiom && f == 0 && (s->LexFile == 15 || s->LexFile == 18)) continue;
                     of_kind = true;
                     if (marked(*s)) {
                         was_marked = true;
