@@ -173,6 +173,13 @@ bool Gather(const BoxRule& box, Collections& in, const QualityData& q, int min_l
             if (ContainsWord(c.Text, "born") && q.NoBirthday.Matches(c.Text)) return drops.Add(Rule::Tone), void();
             std::string name = NameKey(box, c.Text);
             if (!name.empty()) keys.push_back(name);
+            // "Halloween (All Hallows' Eve)": the name in brackets is the same day's other name.
+            size_t open = c.Text.find('('), close = c.Text.find(')', open == std::string::npos ? 0 : open);
+            if (box.Dated == "plain" && open != std::string::npos && close != std::string::npos) {
+                std::string other = c.Text.substr(open + 1, close - open - 1);
+                if (std::count(other.begin(), other.end(), ' ') <= 3 && DedupKey(other).size() >= 4)
+                    keys.push_back("n:" + DedupKey(other));
+            }
         }
         std::string shown = day != 0 ? OwnDayText(box, c) : c.Text;
         if (!Showable(shown, box.MaxRows)) return drops.Add(Rule::Fit), void();
