@@ -772,21 +772,30 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
             }
             return found;
         };
-        auto says_what_its_words_say = [&](const std::string& phrase, const std::string& def) {
-            std::set<std::string> mine = stems(def), shared;
-            for (const auto& w : SplitWords(phrase)) {
-                if (q.FunctionWords.count(w) || q.Particles.count(w)) continue;
-                auto it = sense_index.find(w);
-                if (it == sense_index.end()) continue;
+        // The stems of all a word's glosses, once per word.
+        std::unordered_map<std::string, std::set<std::string>> word_stems;
+        auto stems_of_word = [&](const std::string& w) -> const std::set<std::string>& {
+            auto cached = word_stems.find(w);
+            if (cached != word_stems.end()) return cached->second;
+            std::set<std::string>& all = word_stems[w];
+            auto it = sense_index.find(w);
+            if (it != sense_index.end())
                 for (const auto& [file, off] : it->second) {
                     const Synset* s = find(file, off);
                     if (!s) continue;
                     std::string d2;
                     std::vector<std::string> ex;
                     SplitGloss(s->Gloss, d2, ex);
-                    for (const auto& x : stems(d2))
-                        if (mine.count(x)) shared.insert(x);
+                    for (const auto& x : stems(d2)) all.insert(x);
                 }
+            return all;
+        };
+        auto says_what_its_words_say = [&](const std::string& phrase, const std::string& def) {
+            std::set<std::string> mine = stems(def), shared;
+            for (const auto& w : SplitWords(phrase)) {
+                if (q.FunctionWords.count(w) || q.Particles.count(w)) continue;
+                for (const auto& x : stems_of_word(w))
+                    if (mine.count(x)) shared.insert(x);
             }
             // One word in common can be chance among many senses; two are the meaning.
             return shared.size() >= 2;
