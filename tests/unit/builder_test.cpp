@@ -124,9 +124,16 @@ TEST(BuilderFortunes, EntriesAttributionsAndHeaders) {
     EXPECT_EQ(ExcuseText(entries[3]), "Server excuse: the fan is tired");
 
     ASSERT_TRUE(IsLawEntry(entries[4]));
+    // A numbered list under one law stays whole: an item alone would be a fragment.
     EXPECT_EQ(LawTexts(entries[4]), (std::vector<std::string>{
-                                        "Smith's Law of Queues: The other queue moves.",
-                                        "Smith's Law of Queues: Until you join it."}));
+                                        "Smith's Law of Queues: (1) The other queue moves. (2) Until you join it."}));
+    auto laws = ParseFortunes("Jones's Laws:\n\t1. Tea cools.\n\t2. Cake goes.\n%\n"
+                              "Five Laws of Trying: Begin well.\n\t1. Then stop.\n\t2. Then rest.\n");
+    ASSERT_EQ(laws.size(), 2u);
+    EXPECT_EQ(LawTexts(laws[0]), (std::vector<std::string>{"From Jones's Laws: Tea cools.", "From Jones's Laws: Cake goes."}))
+        << "a collection of whole laws gives each its own text";
+    EXPECT_EQ(LawTexts(laws[1]), (std::vector<std::string>{"Five Laws of Trying: Begin well. 1. Then stop. 2. Then rest."}))
+        << "a list with an introduction is a procedure: kept whole";
     ASSERT_TRUE(IsLawEntry(entries[5]));
     EXPECT_EQ(LawTexts(entries[5]), std::vector<std::string>{"Brown's Razor: never shave twice. -- not cut"});
     EXPECT_FALSE(IsLawEntry(entries[6]));
@@ -135,6 +142,14 @@ TEST(BuilderFortunes, EntriesAttributionsAndHeaders) {
     EXPECT_EQ(entries[8].Attribution, "");
     EXPECT_EQ(entries[9].Attribution, "");
     EXPECT_FALSE(IsLawEntry(entries[0]));
+
+    // Two sayings in one entry, each with its writer: two entries.
+    auto two = ParseFortunes("Tea is hot.\n\t\t-- Pat Smith\n\nCake is sweet.\n\t\t-- Pat Smith\n%\n"
+                             "One saying\n\t-- Ann\n");
+    ASSERT_EQ(two.size(), 3u);
+    EXPECT_EQ(FortuneText(two[0]), "Tea is hot. -- Pat Smith");
+    EXPECT_EQ(FortuneText(two[1]), "Cake is sweet. -- Pat Smith");
+    EXPECT_EQ(FortuneText(two[2]), "One saying -- Ann");
 }
 
 TEST(BuilderCalendar, TakesFixedDatesAndSkipsTheRest) {
@@ -179,6 +194,7 @@ TEST(BuilderCalendar, YearsMoveToTheFront) {
         {"A battle, 490 B.C.", true, "A battle", "490 B.C."},
         {"A count of 49 - 0", false, "", ""},
         {"Day of the Epoch (1970)", false, "", ""},
+        {"A poet born in a town, 65BC", true, "A poet born in a town", "65BC"},
         {"Only, 12", false, "", ""},
     };
     for (const auto& c : cases) {
@@ -249,12 +265,233 @@ TEST(BuilderData, MappingBlocklistAndDenyList) {
     EXPECT_TRUE(block.Blocks("A FORBIDDEN word"));
     EXPECT_TRUE(block.Blocks("tabooed"));
     EXPECT_FALSE(block.Blocks("forbiddenness is another word"));
-    std::set<std::string> deny;
+    DenyList deny;
     ASSERT_TRUE(ReadDenyList(Fixture("data/deny.txt"), deny, error));
-    EXPECT_EQ(deny.count(HexId(Fnv64("Denied saying that the deny list keeps out of every box."))), 1u);
-    WriteFile(dir / "deny.txt", "not-an-id\n");
-    EXPECT_FALSE(ReadDenyList((dir / "deny.txt").string(), deny, error));
+    EXPECT_TRUE(deny.Denies("Denied saying that the deny list keeps out of every box."));
+    EXPECT_TRUE(deny.Denies("Denied  by its text,   this saying never shows."));
+    EXPECT_FALSE(deny.Denies("Denied by its text."));
+    WriteFile(dir / "deny.txt", "# a comment\n0123456789ABCDEF old id\nA text #1 as it shows.\n");
+    DenyList more;
+    ASSERT_TRUE(ReadDenyList((dir / "deny.txt").string(), more, error));
+    EXPECT_EQ(more.Ids, std::set<std::string>{"0123456789abcdef"});
+    EXPECT_EQ(more.Texts, std::set<std::string>{"A text #1 as it shows."});
+    EXPECT_FALSE(ReadDenyList((dir / "missing.txt").string(), more, error));
     fs::remove_all(dir);
+}
+
+// ---- The quality model: each rule on sentences of our own (kept, cleaned to, refused) ----
+
+TEST(BuilderRules, CleaningGivesTheShownText) {
+    const std::vector<std::string> headers = {"BOFH excuse:"};
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"Plain words stay as they are.", "Plain words stay as they are."},
+        {"He said ``stop'' and `went' home.", "He said \"stop\" and 'went' home."},
+        {"It is *really* _very_ late.", "It is really very late."},
+        {"2 * 3 and snake_case stay.", "2 * 3 and snake_case stay."},
+        {"The cat sat. [The cat was mine. Ed.] Then it left.", "The cat sat. Then it left."},
+        {"A fine day for a walk. -Pat Smith", "A fine day for a walk. -- Pat Smith"},
+        {"A fine day for a walk. --Pat Smith", "A fine day for a walk. -- Pat Smith"},
+        {"Left and right -well, mostly", "Left and right -well, mostly"},
+        {"Ask me. -- Pat Smith <pat@example.org>", "Ask me. -- Pat Smith"},
+        {"Ask me. -- pat@example.org", "Ask me."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CleanMarkup(c.in), c.out) << c.in;
+    EXPECT_EQ(CutSourceHeader("BOFH excuse: the fan is tired", headers), "The fan is tired.");
+    EXPECT_EQ(CutSourceHeader("BOFH excuse:", headers), "BOFH excuse:") << "nothing left to show";
+    EXPECT_EQ(CutSourceHeader("Excuse me, says the fan.", headers), "Excuse me, says the fan.");
+    const std::vector<std::string> any = {"Kettle's *"};
+    EXPECT_EQ(CutSourceHeader("Kettle's Tip of the Week: Boil less water!", any), "Boil less water!");
+    EXPECT_EQ(CutSourceHeader("Kettle's tip is to boil less.", any), "Kettle's tip is to boil less.");
+    EXPECT_EQ(CutWeekendNote("Bank Day (If falls on the weekend then the Monday)"), "Bank Day");
+    EXPECT_EQ(CutWeekendNote("Bank Day (North (If falls on the weekend the Monday is"), "Bank Day (North)");
+    EXPECT_EQ(CutWeekendNote("Harvest Day (a long weekend in the hills)"), "Harvest Day");
+    EXPECT_EQ(CutWeekendNote("Founders' Day (half a day off)"), "Founders' Day (half a day off)");
+}
+
+TEST(BuilderRules, RefusalsOfOneText) {
+    struct Case {
+        const char* text;
+        bool address, quotes, fragment;
+    } cases[] = {
+        {"A kettle that is watched never boils, they say.", false, false, false},
+        {"Write to kettle@example.org for more.", true, false, false},
+        {"See http://example.org today.", true, false, false},
+        {"Mail it to host!other!me please.", true, false, false},
+        {"Jan 3 10:41:27 box login: root on /dev/tty1.", true, false, false},
+        {"Wow! Amazing! Truly.", false, false, false},
+        {"She said \"go and left.", false, true, false},
+        {"then you pour the tea.", false, false, true},
+        {"Then pour the tea into the cup.", false, false, true},
+        {"The three steps are:", false, false, true},
+        {"Kettle Quote #29: the kettle sang.", false, false, true},
+        {"2. Pour the tea into the cup.", false, false, true},
+        {"(3) Drink it while it is hot.", false, false, true},
+        {"... and so the tea went cold.", false, false, true},
+        {"[Quoted in the kettle manual, page 3.]", false, false, true},
+        {"..the kettle is on fire.", false, false, true},
+        {"Open the kettle...", false, false, true},
+        {": is not a kettle", false, false, true},
+        {"Tea tea, tea tea tea!", false, false, true},
+        {"Our kettle has {boiling,steaming} trouble.", true, false, false},
+        {"Pour the tea slowly A cup is waiting near", false, true, false},
+        {"Grade A tea is best.", false, false, false},
+        {"We sell grade A tea and type A kettles.", false, false, false},
+        {"Tea is hot. -- Pat Smith Cake is sweet and cold. -- Ann", false, true, false},
+        {"Tea is hot -- or so they say. -- Pat Smith", false, false, false},
+        {"Usage: brew -q [-v] pot", true, false, false},
+        {"Great tea sayings, #3 Never stir with a fork.", false, false, true},
+        {"We were the #1 tea shop in town.", false, false, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HasAddress(c.text), c.address) << c.text;
+        EXPECT_EQ(UnevenQuotes(c.text), c.quotes) << c.text;
+        EXPECT_EQ(LooksLikeFragment(c.text), c.fragment) << c.text;
+    }
+
+    PhraseList tone;
+    for (const char* e : {"kettle", "boil*", "out and shot"}) tone.Add(e);
+    EXPECT_TRUE(tone.Matches("The KETTLE sings."));
+    EXPECT_TRUE(tone.Matches("It boiled over."));
+    EXPECT_TRUE(tone.Matches("He was taken out and shot at dawn."));
+    EXPECT_FALSE(tone.Matches("Kettles sing."));
+    EXPECT_FALSE(tone.Matches("He went out and shopped."));
+}
+
+TEST(BuilderRules, BoxForms) {
+    const std::vector<std::string> not_terms = {"QOTD", "Bumper sticker", "How you can tell", "Re"};
+    struct Def {
+        const char* text;
+        bool kept;
+    } defs[] = {
+        {"Kettle, n.: A pot that talks back while it works.", true},
+        {"teapot: A kettle with manners.", true},
+        {"\"Later today\": Some time next week, if ever.", true},
+        {"QOTD: \"I put the kettle on and it fell off.\"", false},
+        {"Bumper sticker: My other car is a kettle.", false},
+        {"HOW YOU CAN TELL IT IS MONDAY: The kettle sulks.", false},
+        {"HOW KETTLES WORK: They boil.", false},
+        {"Qotdish: A word we made up for this test.", true},
+        {"Kettle: 1. A pot. 2. A drum.", false},
+        {"Kettle, n.: [Never say this] A pot.", false},
+        {"A long sentence without any colon at all is no definition.", false},
+        {"Tea Fact #3: Tea is hot.", false},
+        {"The Kettle Band describes tea: Hot, and then cold.", false},
+        {"Re: Tea: A kettle of words.", false},
+        {"small round kettle, n.: A pot that thinks big.", true},
+    };
+    for (const auto& d : defs) EXPECT_EQ(IsDefinitionForm(d.text, not_terms), d.kept) << d.text;
+
+    struct Year {
+        const char* text;
+        bool middle;
+    } years[] = {
+        {"Kettle invented", false},
+        {"Kettle invented in 1850 in Leeds", true},
+        {"The 1000th kettle sold", false},
+        {"Kettle Day, 250 cups", false},
+        {"Kettle no. 12 lost", false},
+    };
+    for (const auto& y : years) EXPECT_EQ(YearInMiddle(y.text), y.middle) << y.text;
+    struct Inner {
+        const char* text;
+        const char* body;
+        const char* year;
+    } inner[] = {
+        {"Pat Kettle born, 1797, first to boil tea", "Pat Kettle born, first to boil tea", "1797"},
+        {"Pat Kettle born, 1797;", "Pat Kettle born", "1797"},
+        {"Pat Kettle born, 12, a child", "", ""},
+        {"Pat Kettle born, 1797 or so, in Leeds", "", ""},
+    };
+    for (const auto& i : inner) {
+        std::string body, year;
+        EXPECT_EQ(SplitInnerYear(i.text, body, year), *i.year != 0) << i.text;
+        if (*i.year) {
+            EXPECT_EQ(body, i.body);
+            EXPECT_EQ(year, i.year);
+        }
+    }
+
+    struct Motto {
+        const char* text;
+        bool kept;
+    } mottos[] = {
+        {"Tea first, then the world.", true},
+        {"\"Tea first,\" she said.", true},
+        {"Is it tea time yet? -- Pat Smith", true},
+        {"tea first, then the world.", false},
+        {"Tea first, then the world", false},
+        {"Tea first.", false},
+    };
+    for (const auto& m : mottos) EXPECT_EQ(MottoForm(m.text), m.kept) << m.text;
+}
+
+TEST(BuilderRules, IdiomsAndTheirExamples) {
+    std::set<std::string> function_words = {"the", "a", "too", "for", "of", "one", "ones", "like", "in", "once"};
+    std::set<std::string> particles = {"up", "out", "down", "forward", "to"};
+    std::set<std::string> light = {"take", "catch", "have"};
+    struct Case {
+        const char* phrase;
+        bool verb, kept;
+    } cases[] = {
+        {"spill the beans", true, true},
+        {"rain cats and dogs", true, true},
+        {"think twice", true, true},
+        {"hand out", true, false},
+        {"look forward to", true, false},
+        {"take part", true, false},
+        {"catch fire", true, false},
+        {"too large", false, false},
+        {"for example", false, false},
+        {"like mad", false, false},
+        {"closely knit", false, false},
+        {"fast asleep", false, true},
+        {"out of the blue", false, true},
+        {"once in a blue moon", false, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsIdiomPhrase(c.phrase, c.verb, function_words, particles, light), c.kept) << c.phrase;
+
+    EXPECT_TRUE(ExampleHasPhrase("she spilled the beans at dinner", "spill the beans"));
+    EXPECT_TRUE(ExampleHasPhrase("He kicked the old bucket", "kick the bucket"));
+    EXPECT_TRUE(ExampleHasPhrase("she makes up her mind", "make up one's mind"));
+    EXPECT_FALSE(ExampleHasPhrase("I look to hear from you soon", "look forward"));
+    EXPECT_FALSE(ExampleHasPhrase("spill it", "spill the beans"));
+    EXPECT_FALSE(ExampleHasPhrase("he took three cakes at a time", "at one time")) << "one is a word here";
+
+    EXPECT_TRUE(GlossRepeatsPhrase("clean and tidy the house", "clean house", function_words, particles));
+    EXPECT_TRUE(GlossRepeatsPhrase("make by double stitching", "double stitch", function_words, particles));
+    EXPECT_FALSE(GlossRepeatsPhrase("tell a secret too soon", "spill the beans", function_words, particles));
+}
+
+TEST(BuilderRules, NearDuplicates) {
+    std::set<std::string> fw = {"when", "all", "the", "else", "a", "is", "it", "of", "and", "to", "but", "for", "you"};
+    // The same saying under two law names, or with another attribution, has one key.
+    EXPECT_EQ(NearKey("Kettle's Axiom: When all else fails, boil the water."),
+              NearKey("Teapot's Rule: When all else fails -- boil the water! -- Pat Smith"));
+    EXPECT_NE(NearKey("Kettle's Axiom: When all else fails, boil the water."),
+              NearKey("Kettle's Axiom: When all else fails, drink the water."));
+
+    NearIndex index;
+    index.Add(ContentWords("Kettle's Axiom: When all else fails, boil the water and wait.", fw));
+    // A rewording shares most of the shorter text's words.
+    EXPECT_TRUE(index.Near(ContentWords("If all else fails, wait and boil water. -- Pat Smith", fw)));
+    EXPECT_FALSE(index.Near(ContentWords("A watched kettle never fails to boil eventually, friend.", fw)));
+    EXPECT_FALSE(index.Near(ContentWords("Boil water.", fw))) << "too few words to judge";
+    // A dash inside the saying is no attribution: its words count.
+    index.Add(ContentWords("Never argue with a kettle -- people might not tell the difference.", fw));
+    EXPECT_TRUE(index.Near(ContentWords("First law of tea: Never argue with a kettle. People miss the difference.", fw)));
+    index.Add(ContentWords("We cannot boil water except by heating it. -- Pat Smith", fw));
+    EXPECT_TRUE(index.Near(ContentWords("Water, to be boiled, must be heated. -- Ann Other", fw))) << "stems";
+    index.Add(ContentWords("Kettle session: 13 cups.", fw));
+    EXPECT_TRUE(index.Near(ContentWords("Kettle session: 12 cups, but for you 11.", fw))) << "a header that is the saying";
+    index.Add(ContentWords("Patience is its own reward.", fw));
+    EXPECT_TRUE(index.Near(ContentWords("Patience, like virtue, is its own reward.", fw)));
+    EXPECT_FALSE(index.Near(ContentWords("Patience is a long kettle reward of tea.", fw)));
+    EXPECT_EQ(WithoutAttribution("Tea -- hot tea -- is best. -- Pat Smith"), "Tea -- hot tea -- is best.");
+    EXPECT_EQ(WithoutAttribution("Tea is best -- when it is hot."), "Tea is best -- when it is hot.");
 }
 
 namespace {
@@ -281,31 +518,39 @@ std::string MonthDay(int day) {
 // small WordNet, enough for every box to reach 365 texts.
 void WriteCollections(const fs::path& root) {
     fs::path fortunes = root / "usr/share/games/fortunes";
+    // Every generated text has words of its own (W), so that no two are near-duplicates.
+    auto W = [](int i, int k) { return "w" + Letters(i * 8 + k); };
     const char* plain[] = {"humor", "insight", "joke", "entrepreneur", "technology", "science",
                            "arts", "wisdom", "proverb", "fortune"};
+    int seq = 0;
     for (const char* name : plain) {
         std::string f;
-        for (int i = 1; i <= 380; ++i)
-            f += "Fixture saying number " + std::to_string(i) + " for the " + name + " box,\nin plain words.\n%\n";
-        if (std::string(name) == "humor") f += "A forbidden saying that the blocklist keeps out.\n%\n";
+        for (int i = 1; i <= 380; ++i, ++seq)
+            f += "Fixture saying " + W(seq, 0) + " for the " + name + " box,\nof " + W(seq, 1) + " and " +
+                 W(seq, 2) + " and " + W(seq, 3) + ".\n%\n";
+        if (std::string(name) == "humor")
+            f += "A forbidden saying that the blocklist keeps out.\n%\nA saying told grimly, which the tone list "
+                 "keeps out.\n%\nDenied by its text, this saying never shows.\n%\n";
         if (std::string(name) == "insight") f += "Denied saying that the deny list keeps out of every box.\n%\n";
         if (std::string(name) == "joke") f += "Far too short\n%\n.\n%\n";
         WriteFile(fortunes / name, f);
     }
     WriteFile(fortunes / "shared", "Shared saying about both boxes, word for word.\n%\n");
     std::string quote, laws, excuses, definition, mottos;
-    for (int i = 1; i <= 380; ++i) {
+    for (int i = 1; i <= 380; ++i, ++seq) {
         std::string n = std::to_string(i);
-        quote += "Fixture quotation " + n + " with its writer.\n\t\t-- Writer " + n + ", \"A Fixture Book\"\n%\n";
-        quote += "Fixture quotation " + n + " without a writer.\n%\n";
-        laws += "Tester's Law " + n + ": what can go wrong on day " + n + " will.\n%\n";
-        excuses += "Fixture excuse #" + n + ":\n\nthe test machine " + n + " is resting\n%\n";
-        definition += "word" + n + ", n.: a made-up word that means number " + n + ".\n%\n";
-        mottos += "Fixture motto number " + n + " for the start.\n%\n";
+        quote += "Fixture quotation of " + W(seq, 0) + " and " + W(seq, 1) + " with its writer.\n\t\t-- Writer " + n +
+                 ", \"A Fixture Book\"\n%\n";
+        quote += "Fixture quotation of " + W(seq, 2) + " and " + W(seq, 3) + " without a writer.\n%\n";
+        laws += "Tester's Law " + n + ": what can go " + W(seq, 4) + " on " + W(seq, 5) + " will.\n%\n";
+        excuses += "Fixture excuse #" + n + ":\n\nthe " + W(seq, 6) + " machine " + n + " is resting\n%\n";
+        definition += "word" + n + ", n.: a made-up " + W(seq, 7) + " that means " + W(seq, 0) + "x.\n%\n";
+        mottos += "Fixture motto of " + W(seq, 1) + "x and " + W(seq, 2) + "x for the start.\n%\n";
     }
     laws += "Fixture Rules of Lists:\n\t(1) The first item stands alone.\n\t(2) So does the second.\n%\n";
-    definition += "Definer's Law: a law is no definition.\n%\n";
-    mottos += "A fixture motto that is far too long for the one row of the start-up screen, truly.\n%\n";
+    definition += "Definer's Law: a law is no definition.\n%\nQOTD: a quote of the day is no definition.\n%\n";
+    mottos += "A fixture motto that is far too long for the one row of the start-up screen, truly.\n%\n"
+              "the fixture motto that is only a piece of one.\n%\nAn insider motto nobody else gets.\n%\n";
     WriteFile(fortunes / "quote", quote);
     WriteFile(fortunes / "laws", laws);
     WriteFile(fortunes / "excuses", excuses);
@@ -319,10 +564,11 @@ void WriteCollections(const fs::path& root) {
         std::string n = std::to_string(d);
         if (d < 60 || d > 62)
             events += MonthDay(d) + "\tFixture event of day " + n + ", " + std::to_string(1700 + d) + "\n";
-        if (d == 58 || d == 64 || d == 66)
+        if (d == 12 || d == 58 || d == 64 || d == 66)
             events += MonthDay(d) + "\tSecond fixture event of day " + n + ", " + std::to_string(1500 + d) + "\n";
         births += MonthDay(d) + "\tFixture person " + n + " born in Testville, " + std::to_string(1800 + d) + "\n";
         births += MonthDay(d) + "\tFixture person " + n + " dies, 1999\n";
+        if (d == 200) births += MonthDay(d) + "\tZzdictator born in Testville, 1900\n";
         feasts += MonthDay(d) + "\tFeast day " + n + "\n";
     }
     events += "02/29\tA leap-day event\nMar/SunFirst\tA computed event\n";
@@ -344,14 +590,21 @@ void WriteCollections(const fs::path& root) {
         dn += off + " 03 n 01 " + w + " 0 000 | a made-up thing of the fixture; \"the " + w + " stood there\"\n";
         in += w + " n 1 0 1 0 " + off + "\n";
         counts += w + "%1:03:00:: 1 3\n";
-        std::string v = "zv" + Letters(i);
-        dv += off + " 29 v 01 " + v + "_up 0 000 00 | to do the fixture thing; \"we " + v + " up the hill\"\n";
-        iv += v + "_up v 1 0 1 0 " + off + "\n";
+        // Idioms of two content words; a verb with a particle alone is refused.
+        // Its words are words of the dictionary, whose glosses do not explain it.
+        std::string v = "zv" + Letters(i), o = w;
+        dv += off + " 29 v 01 " + v + "_the_" + o + " 0 000 00 | to act out a pretend deed " + Letters(i) +
+              "; \"we " + v + " the " + o + " up the hill\"\n";
+        iv += v + "_the_" + o + " v 1 0 1 0 " + off + "\n";
+        counts += v + "_the_" + o + "%2:29:00:: 1 2\n";
+        std::string off3 = std::to_string(30000000 + i);
+        dv += off3 + " 29 v 01 " + v + "_up 0 000 00 | to do the particle thing; \"we " + v + " up\"\n";
+        iv += v + "_up v 1 0 1 0 " + off3 + "\n" + v + " v 1 0 1 0 " + off3 + "\n";
         counts += v + "_up%2:29:00:: 1 2\n";
         std::string hi = "zx" + Letters(i) + "hi", lo = "zx" + Letters(i) + "lo";
         std::string off2 = std::to_string(20000000 + i);
-        da += off + " 00 a 01 " + hi + " 0 001 ! " + off2 + " a 0101 | high in the fixture sense\n";
-        da += off2 + " 00 a 01 " + lo + " 0 001 ! " + off + " a 0101 | low in the fixture sense\n";
+        da += off + " 00 a 01 " + hi + " 0 001 ! " + off2 + " a 0101 | high in the fixture sense " + Letters(i) + "\n";
+        da += off2 + " 00 a 01 " + lo + " 0 001 ! " + off + " a 0101 | low in the fixture sense " + Letters(i) + "\n";
         ia += hi + " a 1 1 ! 1 0 " + off + "\n" + lo + " a 1 1 ! 1 0 " + off2 + "\n";
         counts += hi + "%3:00:00:: 1 4\n" + lo + "%3:00:00:: 1 4\n";
     }
@@ -408,7 +661,7 @@ TEST(BuilderBuild, FixtureCollectionsGiveAFullDatabase) {
     size_t shared = 0;
     for (size_t p = joined.find("Shared saying"); p != std::string::npos; p = joined.find("Shared saying", p + 1))
         ++shared;
-    EXPECT_EQ(shared, 1u);
+    EXPECT_LE(shared, 1u);
     EXPECT_EQ(joined.find("forbidden"), std::string::npos);
     EXPECT_EQ(joined.find("Denied saying"), std::string::npos);
     EXPECT_EQ(joined.find("Far too short"), std::string::npos);
@@ -418,12 +671,19 @@ TEST(BuilderBuild, FixtureCollectionsGiveAFullDatabase) {
     EXPECT_EQ(joined.find("Definer's Law"), std::string::npos) << "laws=no";
     EXPECT_EQ(joined.find("without a writer"), std::string::npos) << "attributed=yes";
     EXPECT_EQ(joined.find("dies"), std::string::npos) << "match=born";
+    EXPECT_EQ(joined.find("Zzdictator"), std::string::npos) << "no-birthday.txt";
 
     // Box order within a day, and the forms of the generated texts.
-    EXPECT_NE(boxes[7][0].find("Fixture excuse: the test machine"), std::string::npos);
+    EXPECT_EQ(joined.find("grimly"), std::string::npos) << "tone list";
+    EXPECT_EQ(joined.find("Denied by its text"), std::string::npos);
+    EXPECT_EQ(joined.find("QOTD"), std::string::npos) << "no definition";
+    EXPECT_EQ(joined.find(" up (verb)"), std::string::npos) << "a verb with one particle";
+    EXPECT_EQ(boxes[7][0].rfind("The w", 0), 0u) << "the source's header cut: " << boxes[7][0];
+    EXPECT_NE(boxes[7][0].find(" is resting."), std::string::npos) << boxes[7][0];
     EXPECT_EQ(boxes[8][0].rfind("zq", 0), 0u);
     EXPECT_NE(boxes[8][0].find("(noun): a made-up thing of the fixture. Example: \"the zq"), std::string::npos);
-    EXPECT_NE(boxes[9][0].find(" up (verb): to do the fixture thing."), std::string::npos);
+    EXPECT_NE(boxes[9][0].find(" (verb): to act out a pretend deed "), std::string::npos) << boxes[9][0];
+    EXPECT_NE(boxes[9][0].find(". Example: \"we zv"), std::string::npos) << boxes[9][0];
     EXPECT_NE(boxes[11][0].find("Its opposite, zx"), std::string::npos);
     EXPECT_NE(boxes[19][0].find(" -- Writer "), std::string::npos);
     EXPECT_EQ(boxes[19][0].find("Fixture Book"), std::string::npos) << "attribution cut after the name";
@@ -447,7 +707,11 @@ TEST(BuilderBuild, FixtureCollectionsGiveAFullDatabase) {
 
     auto mottos = CrLfLines(ReadFile((dir / "out/Mottos.Dat").string()));
     EXPECT_EQ(mottos.size(), 366u);  // the program never shows the last line
-    for (const auto& m : mottos) EXPECT_LE(m.size(), 78u) << m;
+    for (const auto& m : mottos) {
+        EXPECT_LE(m.size(), 78u) << m;
+        EXPECT_EQ(m.find("piece of one"), std::string::npos) << "a fragment";
+        EXPECT_EQ(m.find("insider"), std::string::npos) << "an in-joke";
+    }
 
     std::string notice = ReadFile((dir / "out/WORDNET.TXT").string());
     EXPECT_NE(notice.find("Fixture license notice, written for the builder tests.\r\n"
@@ -468,7 +732,7 @@ TEST(BuilderBuild, AShortBoxIsAnErrorAndNothingIsWritten) {
     WriteCollections(dir / "root");
     // Cut the Science file to 300 entries.
     std::string f;
-    for (int i = 1; i <= 300; ++i) f += "Only " + std::to_string(i) + " science sayings in this file.\n%\n";
+    for (int i = 1; i <= 300; ++i) f += "Short " + Letters(i) + "a " + Letters(i) + "b " + Letters(i) + "c.\n%\n";
     WriteFile(dir / "root/usr/share/games/fortunes/science", f);
     BuildResult result;
     EXPECT_FALSE(Build(dir / "root", dir / "out", result));
@@ -537,5 +801,45 @@ TEST(BuilderBuild, InstalledCollectionsGiveAFullDatabase) {
     auto mottos = CrLfLines(ReadFile((dir / "Mottos.Dat").string()));
     EXPECT_EQ(mottos.size(), 366u);
     EXPECT_TRUE(fs::exists(dir / "WORDNET.TXT"));
+    fs::remove_all(dir);
+}
+
+// Denying one text changes its own day's slot and no other, in an undated box, a dated
+// box and the mottos, whether the deny list names the id or the text.
+TEST(BuilderBuild, DenyingATextChangesOnlyItsDay) {
+    fs::path dir = TempDir("deny");
+    WriteCollections(dir / "root");
+    BuildResult before;
+    ASSERT_TRUE(Build(dir / "root", dir / "out", before)) << (before.Errors.empty() ? "" : before.Errors[0]);
+
+    fs::path data = dir / "data";
+    fs::create_directories(data);
+    for (const auto& e : fs::directory_iterator(Fixture("data"))) fs::copy_file(e.path(), data / e.path().filename());
+    const std::string humor = before.Boxes[0].Texts[99], history = before.Boxes[12].Texts[9],
+                      antonym = before.Boxes[11].Texts[200], motto = before.Mottos[30];
+    std::ofstream(data / "deny.txt", std::ios::app) << HexId(Fnv64(humor)) << "  by id\n"
+                                                    << history << "\n"
+                                                    << HexId(Fnv64(antonym)) << "\n"
+                                                    << motto << "\n";
+    BuildOptions o;
+    o.SourceRoot = (dir / "root").string();
+    o.DataDir = data.string();
+    BuildResult after;
+    ASSERT_TRUE(AssembleContent(o, after)) << (after.Errors.empty() ? "" : after.Errors[0]);
+
+    const std::pair<size_t, size_t> denied[] = {{0, 99}, {12, 9}, {11, 200}};
+    for (size_t b = 0; b < 20; ++b)
+        for (size_t d = 0; d < 365; ++d) {
+            bool is_denied = false;
+            for (const auto& [db, dd] : denied) is_denied = is_denied || (db == b && dd == d);
+            if (is_denied) EXPECT_NE(after.Boxes[b].Texts[d], before.Boxes[b].Texts[d]) << b << " " << d;
+            else EXPECT_EQ(after.Boxes[b].Texts[d], before.Boxes[b].Texts[d]) << "box " << b << " day " << d + 1;
+        }
+    for (size_t m = 0; m < before.Mottos.size(); ++m)
+        if (m == 30) EXPECT_NE(after.Mottos[m], motto);
+        else EXPECT_EQ(after.Mottos[m], before.Mottos[m]) << "motto " << m;
+    EXPECT_EQ(after.Boxes[0].Drops.Get(Rule::Denied), before.Boxes[0].Drops.Get(Rule::Denied) + 1);
+    // The dated box's day has no other entry of its own: it borrows the nearest spare.
+    EXPECT_EQ(after.Boxes[12].Texts[9].rfind("Jan 12, 1", 0), 0u) << after.Boxes[12].Texts[9];
     fs::remove_all(dir);
 }

@@ -23,8 +23,10 @@ constexpr size_t MottoCount = Days + 1;  // the program never shows the file's l
 struct Candidate {
     std::string Text;    // undated: the text; dated: the entry without its year
     std::string Year;    // dated boxes that put the year in front
-    std::string Key;     // DedupKey of the text as the source gives it
+    std::vector<std::string> Keys;   // "t:" text, "n:" name, "lemma:", "gloss:": each used once
+    std::vector<std::string> Words;  // content words for the overlap test; empty: no test
     int Day = 0;         // dated boxes: 1..365
+    int Rank = 0;        // dated boxes: the source's place in the mapping, first ranks first
     uint64_t Order = 0;  // fixed pseudo-random order
 };
 
@@ -84,26 +86,42 @@ struct Collections {
     }
 };
 
-struct Filters {
-    const Mapping* Map = nullptr;
-    Blocklist Blocked;
-    std::set<std::string> Denied;
-    DropCounts* Drops = nullptr;
-
-    // The filters that do not depend on the box: false drops the text, counted.
-    bool Pass(const std::string& text, bool unmappable, int min_length) const {
-        if (unmappable) return Drops->Add("another script"), false;
-        if (text.size() < static_cast<size_t>(min_length)) return Drops->Add("too short"), false;
-        if (Blocked.Blocks(text)) return Drops->Add("word blocklist"), false;
-        if (Denied.count(HexId(Fnv64(text)))) return Drops->Add("deny list"), false;
-        return true;
-    }
-};
-
 // A text the box can show and the file can store.
 bool Showable(const std::string& text, int rows) {
     std::string stored;
     return FitsBox(text, rows) && StoredLine(text, stored);
+}
+
+// The rules a text of a fortune file passes in every box: cleaned in place, the name of
+// the rule that refuses it otherwise.
+const char* ScreenSaying(std::string& text, const BoxRule& box, const QualityData& q, int min_length) {
+    text = CleanMarkup(CutSourceHeader(FoldSpace(text), q.Headers));
+    if (text.size() < static_cast<size_t>(min_length)) return Rule::Short;
+    if (q.Blocked.Blocks(text)) return Rule::Blocklist;
+    if (q.Tone.Matches(text)) return Rule::Tone;
+    if (HasAddress(text)) return Rule::Address;
+    if (UnevenQuotes(text)) return Rule::Quotes;
+    if (box.Form == "definition") {
+        if (!IsDefinitionForm(text, q.NotTerms)) return Rule::NotDefinition;
+    } else if (LooksLikeFragment(text)) {
+        return Rule::Fragment;
+    }
+    return nullptr;
+}
+
+// The name a dated box shows once: a holiday by its name without notes, a person by
+// the part before "born".
+std::string NameKey(const BoxRule& box, const std::string& text) {
+    if (box.Dated == "plain") {
+        // "Christmas day bank holiday (quarter day)" is Christmas Day again.
+        size_t end = text.find_first_of("(;");
+        for (const char* note : {" bank holiday", " observed", " celebrated"}) end = std::min(end, text.find(note));
+        for (const char* sep : {" - ", ": ", ", "}) end = std::min(end, text.find(sep));
+        return "n:" + DedupKey(text.substr(0, end));
+    }
+    size_t born = text.find(" born");
+    if (born != std::string::npos) return "n:" + DedupKey(text.substr(0, born));
+    return "";
 }
 
 std::string OwnDayText(const BoxRule& box, const Candidate& c) {
@@ -116,34 +134,61 @@ std::string BorrowedText(const BoxRule& box, const Candidate& c) {
     return date + ": " + c.Text;
 }
 
-// The candidates of one box, filtered; false with error on a missing source.
-bool Gather(const BoxRule& box, Collections& in, const Filters& filters, uint64_t seed,
-            std::vector<Candidate>& out, std::string& error, std::string* notice) {
-    DropCounts& drops = *filters.Drops;
+// The candidates of one box, screened; false with error on a missing source.
+bool Gather(const BoxRule& box, Collections& in, const QualityData& q, int min_length, uint64_t seed,
+            std::vector<Candidate>& out, BoxResult& r, std::string& error, std::string* notice) {
+    DropCounts& drops = r.Drops;
     std::set<std::string> seen;
-    // key_text: the text without its attribution, which finds the same saying again
-    // under another name or in another file.
-    auto add = [&](std::string text, bool unmappable, int day, const std::string& key_text) {
+    int rank = 0;
+    auto add = [&](std::string text, bool unmappable, int day, bool saying, std::vector<std::string> keys) {
+        ++r.Entries;
         text = FoldSpace(text);
-        if (!filters.Pass(text, unmappable, box.MinLength > 0 ? box.MinLength : filters.Map->MinLength))
-            return;
+        if (unmappable) return drops.Add(Rule::Script), void();
+        if (saying) {
+            if (const char* rule = ScreenSaying(text, box, q, min_length)) return drops.Add(rule), void();
+        } else if (text.size() < static_cast<size_t>(min_length)) {
+            return drops.Add(Rule::Short), void();
+        }
         Candidate c;
         c.Day = day;
-        if (day != 0 && box.Dated == "year") {
-            std::string body, year;
-            if (SplitTrailingYear(text, body, year)) {
-                c.Text = body;
-                c.Year = year;
-            } else {
-                c.Text = text;
+        c.Rank = rank;
+        c.Text = text;
+        if (day != 0) {
+            // Dated facts are not jokes: the blocklist is not applied to them.
+            if (box.Dated == "plain") c.Text = CutWeekendNote(text);
+            for (size_t p; (p = c.Text.find(" )")) != std::string::npos;) c.Text.erase(p, 1);
+            if (box.Dated == "year") {
+                std::string body, year;
+                if (SplitTrailingYear(text, body, year) || SplitInnerYear(text, body, year)) {
+                    c.Text = body;
+                    c.Year = year;
+                } else if (YearInMiddle(text)) {
+                    return drops.Add(Rule::YearInMiddle), void();
+                } else {
+                    // A fact with no year is no event of history or a birth ("Whale
+                    // migration, California").
+                    return drops.Add(Rule::NoYear), void();
+                }
             }
-        } else {
-            c.Text = text;
+            // A birth the box does not celebrate; the tone filter's rule for dated facts.
+            if (ContainsWord(c.Text, "born") && q.NoBirthday.Matches(c.Text)) return drops.Add(Rule::Tone), void();
+            std::string name = NameKey(box, c.Text);
+            if (!name.empty()) keys.push_back(name);
+            // "Halloween (All Hallows' Eve)": the name in brackets is the same day's other name.
+            size_t open = c.Text.find('('), close = c.Text.find(')', open == std::string::npos ? 0 : open);
+            if (box.Dated == "plain" && open != std::string::npos && close != std::string::npos) {
+                std::string other = c.Text.substr(open + 1, close - open - 1);
+                if (std::count(other.begin(), other.end(), ' ') <= 3 && DedupKey(other).size() >= 4)
+                    keys.push_back("n:" + DedupKey(other));
+            }
         }
         std::string shown = day != 0 ? OwnDayText(box, c) : c.Text;
-        if (!Showable(shown, box.MaxRows)) return drops.Add("does not fit its box"), void();
-        c.Key = DedupKey(key_text.empty() ? text : key_text);
-        if (!seen.insert(c.Key).second) return drops.Add("repeated"), void();
+        if (!Showable(shown, box.MaxRows)) return drops.Add(Rule::Fit), void();
+        std::string key = "t:" + (saying ? NearKey(c.Text) : DedupKey(c.Text));
+        if (!seen.insert(key).second) return drops.Add(Rule::Repeated), void();
+        c.Keys.push_back(key);
+        for (auto& k : keys) c.Keys.push_back(std::move(k));
+        if (saying) c.Words = ContentWords(c.Text, q.FunctionWords);
         c.Order = Fnv64(text, seed);
         out.push_back(std::move(c));
     };
@@ -152,11 +197,25 @@ bool Gather(const BoxRule& box, Collections& in, const Filters& filters, uint64_
             WordNet* wn = in.WordNetData(error);
             if (!wn) return false;
             for (const auto& name : rule.Names)
-                for (const auto& t : WordNetTexts(*wn, name, rule.Options, drops)) add(t.Text, false, 0, "");
+                for (auto& t : WordNetTexts(*wn, name, rule.Options, drops, &q)) {
+                    // The dictionary's crude words and violent examples stay out too.
+                    if (q.Blocked.Blocks(t.Text)) {
+                        ++r.Entries;
+                        drops.Add(Rule::Blocklist);
+                        continue;
+                    }
+                    if (q.Tone.Matches(t.Text)) {
+                        ++r.Entries;
+                        drops.Add(Rule::Tone);
+                        continue;
+                    }
+                    add(t.Text, false, 0, false, std::move(t.Keys));
+                }
             if (notice) *notice = wn->Notice;
             continue;
         }
         for (const auto& name : rule.Names) {
+            ++rank;
             if (rule.Kind == "calendar") {
                 const auto* entries = in.Dated(name, error);
                 if (!entries) return false;
@@ -164,7 +223,7 @@ bool Gather(const BoxRule& box, Collections& in, const Filters& filters, uint64_
                 for (const auto& e : *entries) {
                     bool ok = match.empty();
                     for (const auto& w : match) ok = ok || ContainsWord(e.Text, w);
-                    if (ok) add(e.Text, e.Unmappable, e.DayOfYear, "");
+                    if (ok) add(e.Text, e.Unmappable, e.DayOfYear, false, {});
                 }
                 continue;
             }
@@ -173,12 +232,9 @@ bool Gather(const BoxRule& box, Collections& in, const Filters& filters, uint64_
             for (const auto& e : *entries) {
                 if (rule.Kind == "laws") {
                     if (!IsLawEntry(e)) continue;
-                    for (const auto& t : LawTexts(e)) {
-                        std::string tail = e.Attribution.empty() ? "" : " -- " + e.Attribution;
-                        add(t, e.Unmappable, 0, t.substr(0, t.size() - tail.size()));
-                    }
+                    for (const auto& t : LawTexts(e)) add(t, e.Unmappable, 0, true, {});
                 } else if (rule.Kind == "excuses") {
-                    add(ExcuseText(e), e.Unmappable, 0, "");
+                    add(ExcuseText(e), e.Unmappable, 0, true, {});
                 } else if (rule.Kind == "fortune") {
                     auto opt = [&](const char* k) {
                         auto it = rule.Options.find(k);
@@ -186,7 +242,7 @@ bool Gather(const BoxRule& box, Collections& in, const Filters& filters, uint64_
                     };
                     if (opt("laws") == "no" && IsLawEntry(e)) continue;
                     if (opt("attributed") == "yes" && e.Attribution.empty()) continue;
-                    add(FortuneText(e), e.Unmappable, 0, FortuneBody(e));
+                    add(FortuneText(e), e.Unmappable, 0, true, {});
                 }
             }
         }
@@ -195,53 +251,124 @@ bool Gather(const BoxRule& box, Collections& in, const Filters& filters, uint64_
 }
 
 bool OrderLess(const Candidate& a, const Candidate& b) {
+    if (a.Rank != b.Rank) return a.Rank < b.Rank;
     return a.Order != b.Order ? a.Order < b.Order : a.Text < b.Text;
 }
 
-void ChooseUndated(std::vector<Candidate>& cands, std::set<std::string>& used, BoxResult& r) {
+// What the whole database and the mottos already show: the keys and the words.
+struct Shown {
+    std::set<std::string> Used;
+    NearIndex Near;
+
+    // The rule that keeps c out now, or nullptr.
+    const char* Refuses(const Candidate& c) const {
+        for (const auto& k : c.Keys)
+            if (Used.count(k))
+                return k.compare(0, 2, "n:") == 0 ? Rule::SameName
+                     : k.compare(0, 2, "t:") == 0 ? Rule::NearDuplicate : Rule::SameWord;
+        if (!c.Words.empty() && Near.Near(c.Words)) return Rule::NearDuplicate;
+        return nullptr;
+    }
+    void Take(const Candidate& c) {
+        for (const auto& k : c.Keys) Used.insert(k);
+        if (!c.Words.empty()) Near.Add(c.Words);
+    }
+};
+
+// An undated box (or the mottos): the first `count` candidates in the fixed order that
+// nothing shown yet repeats. The rest stay as spares for texts the deny list takes out.
+void ChooseUndated(std::vector<Candidate>& cands, Shown& shown, size_t count, std::vector<std::string>& texts,
+                   std::vector<const Candidate*>& spares, DropCounts& drops) {
     std::sort(cands.begin(), cands.end(), OrderLess);
     for (const auto& c : cands) {
-        if (r.Texts.size() == Days) break;
-        std::string whole = "=" + DedupKey(c.Text);
-        if (used.count(c.Key) || used.count(whole)) continue;
-        used.insert(c.Key);
-        used.insert(whole);
-        r.Texts.push_back(c.Text);
+        if (const char* rule = shown.Refuses(c)) {
+            drops.Add(rule);
+            continue;
+        }
+        if (texts.size() == count) {
+            spares.push_back(&c);
+            continue;
+        }
+        shown.Take(c);
+        texts.push_back(c.Text);
     }
 }
 
-void ChooseDated(const BoxRule& box, std::vector<Candidate>& cands, std::set<std::string>& used,
-                 BoxResult& r) {
+// A denied text gives its day to a spare that is neither shown nor denied; every other
+// day keeps its text. The search starts at a place the denied text itself gives, so
+// that a second denial does not take the first one's spare and move its text.
+void ReplaceDenied(std::vector<std::string>& texts, const std::vector<const Candidate*>& spares, Shown& shown,
+                   const DenyList& deny, DropCounts& drops) {
+    for (auto& t : texts) {
+        if (!deny.Denies(t)) continue;
+        drops.Add(Rule::Denied);
+        if (spares.empty()) continue;
+        size_t start = static_cast<size_t>(Fnv64(t) % spares.size());
+        for (size_t k = 0; k < spares.size(); ++k) {
+            const Candidate* c = spares[(start + k) % spares.size()];
+            if (shown.Refuses(*c) || deny.Denies(c->Text)) continue;
+            shown.Take(*c);
+            t = c->Text;
+            break;
+        }
+    }
+}
+
+struct DatedChoice {
+    std::vector<std::vector<const Candidate*>> ByDay;
+};
+
+// The text for day d of a dated box: its own day's first free entry, else the nearest
+// day's, naming its date. `deny` (when given) keeps its texts out.
+bool FillDay(const BoxRule& box, const DatedChoice& dc, int d, Shown& shown, const DenyList* deny,
+             std::string& text, int& distance) {
+    for (const Candidate* c : dc.ByDay[static_cast<size_t>(d)]) {
+        std::string t = OwnDayText(box, *c);
+        if (shown.Refuses(*c) || (deny && deny->Denies(t))) continue;
+        shown.Take(*c);
+        text = t;
+        distance = 0;
+        return true;
+    }
+    for (int dist = 1; dist <= Days / 2; ++dist)
+        for (int side : {-1, 1}) {
+            int from = ((d - 1 + side * dist) % Days + Days) % Days + 1;
+            for (const Candidate* c : dc.ByDay[static_cast<size_t>(from)]) {
+                if (shown.Refuses(*c)) continue;
+                std::string t = BorrowedText(box, *c);
+                if (!Showable(t, box.MaxRows) || (deny && deny->Denies(t))) continue;
+                shown.Take(*c);
+                text = t;
+                distance = dist;
+                return true;
+            }
+        }
+    return false;
+}
+
+void ChooseDated(const BoxRule& box, std::vector<Candidate>& cands, Shown& shown, DatedChoice& dc, BoxResult& r) {
     std::sort(cands.begin(), cands.end(), OrderLess);
-    std::vector<std::vector<const Candidate*>> by_day(Days + 1);
-    for (const auto& c : cands) by_day[static_cast<size_t>(c.Day)].push_back(&c);
+    dc.ByDay.assign(Days + 1, {});
+    for (const auto& c : cands) dc.ByDay[static_cast<size_t>(c.Day)].push_back(&c);
     std::vector<std::string> texts(Days + 1);
+    // First every day's own entry, the best-known source first; then the days without
+    // one borrow what is left.
     for (int d = 1; d <= Days; ++d)
-        for (const Candidate* c : by_day[static_cast<size_t>(d)]) {
-            if (used.count(c->Key)) continue;
-            used.insert(c->Key);
+        for (const Candidate* c : dc.ByDay[static_cast<size_t>(d)]) {
+            if (const char* rule = shown.Refuses(*c)) {
+                r.Drops.Add(rule);
+                continue;
+            }
+            shown.Take(*c);
             texts[static_cast<size_t>(d)] = OwnDayText(box, *c);
             break;
         }
     for (int d = 1; d <= Days; ++d) {
         if (!texts[static_cast<size_t>(d)].empty()) continue;
-        bool found = false;
-        for (int dist = 1; dist <= Days / 2 && !found; ++dist) {
-            for (int side : {-1, 1}) {
-                int from = ((d - 1 + side * dist) % Days + Days) % Days + 1;
-                for (const Candidate* c : by_day[static_cast<size_t>(from)]) {
-                    if (used.count(c->Key)) continue;
-                    std::string t = BorrowedText(box, *c);
-                    if (!Showable(t, box.MaxRows)) continue;
-                    used.insert(c->Key);
-                    texts[static_cast<size_t>(d)] = t;
-                    found = true;
-                    ++r.BorrowedDays;
-                    r.FarthestBorrow = std::max(r.FarthestBorrow, dist);
-                    break;
-                }
-                if (found) break;
-            }
+        int dist = 0;
+        if (FillDay(box, dc, d, shown, nullptr, texts[static_cast<size_t>(d)], dist)) {
+            ++r.BorrowedDays;
+            r.FarthestBorrow = std::max(r.FarthestBorrow, dist);
         }
     }
     for (int d = 1; d <= Days; ++d)
@@ -262,13 +389,9 @@ bool StoredLine(const std::string& plain, std::string& stored) {
 
 bool AssembleContent(const BuildOptions& options, BuildResult& result) {
     Mapping map;
-    Filters filters;
-    filters.Map = &map;
-    filters.Drops = &result.Drops;
+    QualityData q;
     std::string error;
-    if (!ReadMapping(DataPath(options, "mapping.txt"), map, error) ||
-        !ReadBlocklist(DataPath(options, "blocklist.txt"), filters.Blocked, error) ||
-        !ReadDenyList(DataPath(options, "deny.txt"), filters.Denied, error)) {
+    if (!ReadMapping(DataPath(options, "mapping.txt"), map, error) || !ReadQualityData(options.DataDir, q, error)) {
         result.Errors.push_back(error);
         return false;
     }
@@ -280,14 +403,16 @@ bool AssembleContent(const BuildOptions& options, BuildResult& result) {
     std::vector<std::vector<Candidate>> cands(n);
     result.Boxes.assign(n, BoxResult{});
     for (size_t i = 0; i < n; ++i) {
-        result.Boxes[i].Title = map.Boxes[i].Title;
+        BoxResult& r = result.Boxes[i];
+        r.Title = map.Boxes[i].Title;
         std::string notice;
-        if (!Gather(map.Boxes[i], in, filters, seed, cands[i], error, &notice)) {
+        int min_length = map.Boxes[i].MinLength > 0 ? map.Boxes[i].MinLength : map.MinLength;
+        if (!Gather(map.Boxes[i], in, q, min_length, seed, cands[i], r, error, &notice)) {
             result.Errors.push_back(error);
             return false;
         }
         if (!notice.empty()) result.WordNetNotice = notice;
-        result.Boxes[i].Candidates = static_cast<long>(cands[i].size());
+        r.Candidates = static_cast<long>(cands[i].size());
     }
     // The scarcest box chooses first, so that a text two boxes could use goes where it
     // is most needed; a text is used once in the whole database.
@@ -295,19 +420,19 @@ bool AssembleContent(const BuildOptions& options, BuildResult& result) {
     for (size_t i = 0; i < n; ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return cands[a].size() < cands[b].size(); });
-    std::set<std::string> used;
+    Shown shown;
+    std::vector<std::vector<const Candidate*>> spares(n);
+    std::vector<DatedChoice> dated(n);
     for (size_t i : order) {
-        if (map.Boxes[i].Dated.empty()) ChooseUndated(cands[i], used, result.Boxes[i]);
-        else ChooseDated(map.Boxes[i], cands[i], used, result.Boxes[i]);
-        if (result.Boxes[i].Texts.size() < Days)
-            result.Errors.push_back("box " + map.Boxes[i].Title + " has only " +
-                                    std::to_string(result.Boxes[i].Texts.size()) + " of " +
-                                    std::to_string(Days) + " texts");
+        BoxResult& r = result.Boxes[i];
+        if (map.Boxes[i].Dated.empty()) ChooseUndated(cands[i], shown, Days, r.Texts, spares[i], r.Drops);
+        else ChooseDated(map.Boxes[i], cands[i], shown, dated[i], r);
     }
 
-    // Mottos: one-line entries, at most one screen row, none already in the database.
+    // Mottos: one-line sayings of at most one screen row that repeat nothing shown.
     std::vector<Candidate> mottos;
     std::set<std::string> seen;
+    DropCounts& md = result.MottoDrops;
     for (const SourceRule& rule : map.Mottos.Sources) {
         for (const auto& name : rule.Names) {
             const auto* entries = in.Fortune(name, error);
@@ -317,31 +442,75 @@ bool AssembleContent(const BuildOptions& options, BuildResult& result) {
             }
             for (const auto& e : *entries) {
                 if (e.Lines.size() != 1) continue;
-                std::string body = FoldSpace(e.Lines[0]);
+                ++result.MottoEntries;
+                if (e.Unmappable) {
+                    md.Add(Rule::Script);
+                    continue;
+                }
+                std::string body = CleanMarkup(FoldSpace(e.Lines[0]));
                 std::string text = body;
                 if (!e.Attribution.empty() && body.size() + 4 + e.Attribution.size() <= MottoWidth)
                     text = body + " -- " + e.Attribution;
-                if (text.size() > MottoWidth) {
-                    result.Drops.Add("motto longer than a row");
+                const char* refused = nullptr;
+                if (text.size() > MottoWidth) refused = Rule::MottoLong;
+                else if (text.size() < static_cast<size_t>(map.MinLength)) refused = Rule::Short;
+                else if (q.Blocked.Blocks(text)) refused = Rule::Blocklist;
+                else if (q.Tone.Matches(text)) refused = Rule::Tone;
+                else if (q.InJokes.Matches(text)) refused = Rule::InJoke;
+                else if (HasAddress(text)) refused = Rule::Address;
+                else if (UnevenQuotes(text)) refused = Rule::Quotes;
+                else if (!MottoForm(text) || LooksLikeFragment(text)) refused = Rule::MottoForm;
+                else if (!Showable(text, 7)) refused = Rule::Fit;
+                if (refused) {
+                    md.Add(refused);
                     continue;
                 }
-                if (!filters.Pass(text, e.Unmappable, map.MinLength)) continue;
                 Candidate c;
                 c.Text = text;
-                c.Key = DedupKey(body);
+                c.Keys.push_back("t:" + NearKey(body));
+                c.Words = ContentWords(body, q.FunctionWords);
                 c.Order = Fnv64(text, seed);
-                if (used.count(c.Key) || !seen.insert(c.Key).second) continue;
+                if (!seen.insert(c.Keys[0]).second) {
+                    md.Add(Rule::Repeated);
+                    continue;
+                }
                 mottos.push_back(c);
             }
         }
     }
     result.MottoCandidates = static_cast<long>(mottos.size());
-    std::sort(mottos.begin(), mottos.end(), OrderLess);
-    for (const auto& c : mottos) {
-        if (result.Mottos.size() == MottoCount) break;
-        result.Mottos.push_back(c.Text);
+    std::vector<const Candidate*> motto_spares;
+    ChooseUndated(mottos, shown, MottoCount, result.Mottos, motto_spares, md);
+
+    // The deny list last: a denied text is replaced on its own day, and only there.
+    for (size_t i = 0; i < n; ++i) {
+        BoxResult& r = result.Boxes[i];
+        if (map.Boxes[i].Dated.empty()) {
+            ReplaceDenied(r.Texts, spares[i], shown, q.Deny, r.Drops);
+            continue;
+        }
+        for (size_t d = 0; d < r.Texts.size(); ++d) {
+            if (!q.Deny.Denies(r.Texts[d])) continue;
+            r.Drops.Add(Rule::Denied);
+            std::string text;
+            int dist = 0;
+            if (FillDay(map.Boxes[i], dated[i], static_cast<int>(d + 1), shown, &q.Deny, text, dist)) r.Texts[d] = text;
+        }
     }
-    if (result.Mottos.size() < MottoCount)
+    ReplaceDenied(result.Mottos, motto_spares, shown, q.Deny, md);
+
+    for (size_t i = 0; i < n; ++i) {
+        const BoxResult& r = result.Boxes[i];
+        bool denied_left = false;
+        for (const auto& t : r.Texts) denied_left = denied_left || q.Deny.Denies(t);
+        if (r.Texts.size() < Days || denied_left)
+            result.Errors.push_back("box " + r.Title + " has only " +
+                                    std::to_string(r.Texts.size() - (denied_left ? 1 : 0)) + " of " +
+                                    std::to_string(Days) + " texts");
+    }
+    bool motto_denied = false;
+    for (const auto& m : result.Mottos) motto_denied = motto_denied || q.Deny.Denies(m);
+    if (result.Mottos.size() < MottoCount || motto_denied)
         result.Errors.push_back("only " + std::to_string(result.Mottos.size()) + " of " +
                                 std::to_string(MottoCount) + " mottos");
     const CalendarStats& cs = in.Calendar;

@@ -25,6 +25,92 @@ struct DropCounts {
     }
 };
 
+// ---- The quality model (quality.cpp) ----
+
+// The rules by the name the report counts them under.
+namespace Rule {
+inline constexpr const char* Script = "another script";
+inline constexpr const char* Short = "too short";
+inline constexpr const char* Blocklist = "word blocklist";
+inline constexpr const char* Tone = "tone filter";
+inline constexpr const char* Address = "e-mail or network address";
+inline constexpr const char* Quotes = "odd quotes or folded sayings";
+inline constexpr const char* Fragment = "fragment";
+inline constexpr const char* NotDefinition = "not a definition";
+inline constexpr const char* YearInMiddle = "year in the middle";
+inline constexpr const char* NoYear = "no year";
+inline constexpr const char* Fit = "does not fit its box";
+inline constexpr const char* Repeated = "repeated";
+inline constexpr const char* SameName = "holiday or person twice";
+inline constexpr const char* NearDuplicate = "near-duplicate";
+inline constexpr const char* SameWord = "word or gloss twice";
+inline constexpr const char* MottoLong = "motto longer than a row";
+inline constexpr const char* MottoForm = "motto not one sentence";
+inline constexpr const char* InJoke = "in-joke";
+inline constexpr const char* NotIdiom = "wordnet: no idiom";
+inline constexpr const char* Literal = "wordnet: gloss repeats its word";
+inline constexpr const char* NoExample = "wordnet: no example with the word";
+inline constexpr const char* Marked = "wordnet: marked slang or offensive";
+inline constexpr const char* NotOpposite = "wordnet: no pair of opposites";
+inline constexpr const char* Denied = "deny list";
+}  // namespace Rule
+struct RuleReason {
+    const char* Name;
+    const char* Reason;
+};
+// Every rule with its one-line reason, in the order the report lists them.
+const std::vector<RuleReason>& RuleReasons();
+
+// Words, "prefix*" entries and phrases of several words, matched on whole words in any case.
+struct PhraseList {
+    std::set<std::string> Words;
+    std::vector<std::string> Prefixes;
+    std::vector<std::vector<std::string>> Phrases;
+    void Add(const std::string& entry);
+    bool Matches(std::string_view text) const;
+};
+
+// Cleaning: each gives the text as the box shows it.
+// A source's own header at the start ("BOFH excuse:"), the rest made a sentence.
+std::string CutSourceHeader(const std::string& text, const std::vector<std::string>& headers);
+// Typewriter quotes, *emphasis*, _underline_, "[... Ed.]" notes, a "-Name" attribution
+// turned into " -- Name", and an address cut from an attribution.
+std::string CleanMarkup(const std::string& text);
+// A note in brackets about a day falling on a weekend.
+std::string CutWeekendNote(const std::string& text);
+
+// Refusals: true (or false for the Is... forms) keeps the text out.
+bool HasAddress(const std::string& text);
+bool UnevenQuotes(const std::string& text);
+bool LooksLikeFragment(const std::string& text);
+// "term: definition", the term not one of not_terms (prefixes, any case).
+bool IsDefinitionForm(const std::string& text, const std::vector<std::string>& not_terms);
+bool YearInMiddle(const std::string& text);
+// "Name born, 1797, first to map Mars" -> year "1797", body "Name born, first to map Mars".
+bool SplitInnerYear(const std::string& text, std::string& body, std::string& year);
+bool MottoForm(const std::string& text);
+bool IsIdiomPhrase(const std::string& phrase, bool verb, const std::set<std::string>& function_words,
+                   const std::set<std::string>& particles, const std::set<std::string>& light_verbs);
+bool ExampleHasPhrase(const std::string& example, const std::string& phrase);
+// A gloss that uses a content word of its own phrase: the phrase means what it says.
+bool GlossRepeatsPhrase(const std::string& gloss, const std::string& phrase,
+                        const std::set<std::string>& function_words, const std::set<std::string>& particles);
+
+// The text without a trailing " -- Name" (a dash inside the text stays).
+std::string WithoutAttribution(const std::string& text);
+// Near duplicates: the key with a law header, the attribution, case and punctuation
+// left out, and the content words for the overlap test of rewordings.
+std::string NearKey(const std::string& text);
+std::vector<std::string> ContentWords(const std::string& text, const std::set<std::string>& function_words);
+struct NearIndex {
+    std::map<std::string, std::vector<size_t>> ByWord;
+    std::vector<size_t> Sizes;
+    // Three quarters of the shorter text's content words (at least three) shared, or
+    // both words of a two-word saying in one of at most three.
+    bool Near(const std::vector<std::string>& words) const;
+    void Add(const std::vector<std::string>& words);
+};
+
 // ---- Cleaning (text_clean.cpp) ----
 
 // Removes backspace overstriking (a backspace takes back the character before it) and
@@ -81,6 +167,7 @@ struct BoxRule {
     int MaxRows = 6;
     int MinLength = 0;                   // 0: the mapping's min-length
     std::string Dated;                   // "", "year" (year to the front) or "plain"
+    std::string Form;                    // "definition": only "term: definition" texts
     std::vector<SourceRule> Sources;
 };
 
@@ -103,8 +190,34 @@ struct Blocklist {
     bool Blocks(std::string_view text) const;
 };
 bool ReadBlocklist(const std::string& path, Blocklist& out, std::string& error);
-// The deny list: hex ids of texts (HexId(Fnv64(text))) never to use.
-bool ReadDenyList(const std::string& path, std::set<std::string>& out, std::string& error);
+// The deny list: texts as a box shows them, or their ids (HexId(Fnv64(shown text)), as
+// --dump prints them). A line of 16 hexadecimal digits is an id (a comment may follow);
+// any other line that is no comment is a text.
+struct DenyList {
+    std::set<std::string> Ids;
+    std::set<std::string> Texts;     // folded
+    bool Denies(const std::string& shown) const;
+};
+bool ReadDenyList(const std::string& path, DenyList& out, std::string& error);
+
+// The data files of the quality model, all in the data directory.
+struct QualityData {
+    Blocklist Blocked;                   // blocklist.txt
+    PhraseList Tone;                     // tone.txt: one word, prefix* or phrase a line
+    PhraseList InJokes;                  // in-jokes.txt: the same, for the mottos
+    PhraseList NoBirthday;               // no-birthday.txt: births a dated box does not show
+    std::vector<std::string> Headers;    // headers.txt: source headers cut from a text's start
+    std::vector<std::string> NotTerms;   // not-terms.txt: heads that make no Definition
+    std::set<std::string> FunctionWords; // function-words.txt
+    std::set<std::string> Particles;     // particles.txt
+    std::set<std::string> NotIdioms;     // not-idioms.txt: words of loan phrases and trade terms
+    std::set<std::string> LightVerbs;    // light-verbs.txt: verbs that make no two-word idiom
+    std::set<std::string> NotOpposites;  // not-opposites.txt: "word/word" lines
+    DenyList Deny;                       // deny.txt
+};
+bool ReadQualityData(const std::string& dir, QualityData& out, std::string& error);
+// The key of an antonym pair in not-opposites.txt: the two words in order, "a/b".
+std::string PairKey(const std::string& a, const std::string& b);
 
 // ---- Collection readers (sources.cpp) ----
 
@@ -149,6 +262,7 @@ std::string MonthDayText(int day_of_year);  // "Mar 3"
 struct WordNetText {
     std::string Text;
     std::string Word;                    // the lemma (first word for antonym pairs)
+    std::vector<std::string> Keys;       // "lemma:..." and "gloss:...": one use in the database
 };
 struct WordNetData;                      // parsed files (sources.cpp)
 struct WordNet {
@@ -161,7 +275,7 @@ bool LoadWordNet(const std::string& dir, WordNet& wn, std::string& error);
 // max-senses).
 std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part,
                                       const std::map<std::string, std::string>& options,
-                                      DropCounts& drops);
+                                      DropCounts& drops, const QualityData* quality = nullptr);
 
 // ---- Assembly (builder.cpp) ----
 
@@ -177,7 +291,9 @@ struct BuildOptions {
 struct BoxResult {
     std::string Title;
     std::vector<std::string> Texts;      // 365, plain code page 437
-    long Candidates = 0;
+    long Entries = 0;                    // read from the sources, before any rule
+    long Candidates = 0;                 // left after the rules that look at one text
+    DropCounts Drops;                    // what each rule removed in this box
     int BorrowedDays = 0;
     int FarthestBorrow = 0;
 };
@@ -185,8 +301,10 @@ struct BoxResult {
 struct BuildResult {
     std::vector<BoxResult> Boxes;
     std::vector<std::string> Mottos;
+    long MottoEntries = 0;
     long MottoCandidates = 0;
-    DropCounts Drops;
+    DropCounts MottoDrops;
+    DropCounts Drops;                    // the calendar lines every box skips
     std::string WordNetNotice;           // non-empty when WordNet was used
     std::vector<std::string> Errors;
     std::vector<std::string> Notes;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "content-builder/build_parts.h"
+#include "platform/codepage.h"
 
 #ifndef ORVANEL_BUILDER_DATA
 #define ORVANEL_BUILDER_DATA ""
@@ -26,7 +27,7 @@ void Usage() {
                  "  --out DIR          where ORVANEL.DAT and Mottos.Dat go (default .)\n"
                  "  --data DIR         the mapping, blocklist and deny list\n"
                  "  --report           print the texts per box, borrowed days and filters\n"
-                 "  --dump FILE        write every chosen text with its id, for review\n"
+                 "  --dump FILE        write every chosen text with its id, for review and deny.txt\n"
                  "  --sample DIR       encode the team's sample texts instead\n");
 }
 
@@ -41,6 +42,15 @@ std::string DefaultDataDir(const char* argv0) {
     return (exe.parent_path().parent_path() / "share" / "orvanel-dat" / "data").string();
 }
 
+// One box's line of counts per rule, in the order of the rule table.
+void PrintDrops(const char* title, long entries, long candidates, size_t texts, const builder::DropCounts& drops) {
+    std::printf("  %-13s %6ld read, %6ld candidates, %4zu chosen\n", title, entries, candidates, texts);
+    for (const auto& rule : builder::RuleReasons()) {
+        long n = drops.Get(rule.Name);
+        if (n > 0) std::printf("      %-40s %6ld\n", rule.Name, n);
+    }
+}
+
 void PrintReport(const builder::BuildResult& r, bool sample, double seconds) {
     std::printf("orvanel-dat build: %s\n", sample ? "the team's sample" : "installed collections");
     std::printf("  %-13s %6s %10s %9s %9s\n", "box", "texts", "candidates", "borrowed", "farthest");
@@ -52,8 +62,23 @@ void PrintReport(const builder::BuildResult& r, bool sample, double seconds) {
             std::printf("  %-13s %6zu %10ld %9s %9s\n", b.Title.c_str(), b.Texts.size(), b.Candidates, "-", "-");
     }
     std::printf("  %-13s %6zu %10ld\n", "Mottos.Dat", r.Mottos.size(), r.MottoCandidates);
+    if (!sample) {
+        std::printf("  removed, by box and rule (near-duplicates and names counted against what was\n"
+                    "  already chosen, the scarcest box choosing first):\n");
+        for (const auto& b : r.Boxes) PrintDrops(b.Title.c_str(), b.Entries, b.Candidates, b.Texts.size(), b.Drops);
+        PrintDrops("Mottos.Dat", r.MottoEntries, r.MottoCandidates, r.Mottos.size(), r.MottoDrops);
+        builder::DropCounts total;
+        for (const auto& b : r.Boxes)
+            for (const auto& [rule, n] : b.Drops.Count) total.Add(rule, n);
+        for (const auto& [rule, n] : r.MottoDrops.Count) total.Add(rule, n);
+        std::printf("  removed in all, by rule:\n");
+        for (const auto& rule : builder::RuleReasons()) {
+            long n = total.Get(rule.Name);
+            if (n > 0) std::printf("    %-40s %7ld  %s\n", rule.Name, n, rule.Reason);
+        }
+    }
     if (!r.Drops.Count.empty()) {
-        std::printf("  left out:\n");
+        std::printf("  calendar lines skipped:\n");
         for (const auto& [filter, n] : r.Drops.Count)
             if (n > 0) std::printf("    %-42s %7ld\n", filter.c_str(), n);
     }
@@ -61,15 +86,22 @@ void PrintReport(const builder::BuildResult& r, bool sample, double seconds) {
     std::printf("  time: %.2f s\n", seconds);
 }
 
+// The dump is UTF-8, as a reviewer's editor shows it; the id is that of the stored text.
+std::string Utf8(const std::string& cp437) {
+    std::vector<char> buf(cp437.size() * 3 + 1);
+    return std::string(buf.data(), CodePageToUtf8(cp437.data(), cp437.size(), buf.data(), buf.size()));
+}
+
 bool WriteDump(const std::string& path, const builder::BuildResult& r) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f << "# box<TAB>day<TAB>id<TAB>text; an id on a line of deny.txt keeps that text out\n";
+    f << "# box<TAB>day<TAB>id<TAB>text; an id (or the text) on a line of deny.txt gives that day\n"
+         "# another text at the next build\n";
     for (const auto& b : r.Boxes)
         for (size_t d = 0; d < b.Texts.size(); ++d)
             f << b.Title << '\t' << d + 1 << '\t' << builder::HexId(builder::Fnv64(b.Texts[d])) << '\t'
-              << b.Texts[d] << '\n';
+              << Utf8(b.Texts[d]) << '\n';
     for (size_t i = 0; i < r.Mottos.size(); ++i)
-        f << "Motto\t" << i + 1 << '\t' << builder::HexId(builder::Fnv64(r.Mottos[i])) << '\t' << r.Mottos[i]
+        f << "Motto\t" << i + 1 << '\t' << builder::HexId(builder::Fnv64(r.Mottos[i])) << '\t' << Utf8(r.Mottos[i])
           << '\n';
     return static_cast<bool>(f);
 }

@@ -94,6 +94,7 @@ bool ReadMapping(const std::string& path, Mapping& out, std::string& error) {
                 if (k == "rows") current->MaxRows = std::atoi(v.c_str());
                 else if (k == "min-length") current->MinLength = std::atoi(v.c_str());
                 else if (k == "dated" && (v == "year" || v == "plain")) current->Dated = v;
+                else if (k == "form" && v == "definition") current->Form = v;
                 else return fail(n, "unknown box option " + k + "=" + v);
             }
             if (current->MaxRows < 1 || current->MaxRows > 7) return fail(n, "rows must be 1 to 7");
@@ -165,18 +166,90 @@ bool ReadBlocklist(const std::string& path, Blocklist& out, std::string& error) 
     return true;
 }
 
-bool ReadDenyList(const std::string& path, std::set<std::string>& out, std::string& error) {
+bool DenyList::Denies(const std::string& shown) const {
+    return (!Ids.empty() && Ids.count(HexId(Fnv64(shown)))) || (!Texts.empty() && Texts.count(FoldSpace(shown)));
+}
+
+bool ReadDenyList(const std::string& path, DenyList& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string t = FoldSpace(line);
+        if (t.empty() || t[0] == '#') continue;
+        std::string first = Lower(t.substr(0, t.find(' ')));
+        if (first.size() == 16 && first.find_first_not_of("0123456789abcdef") == std::string::npos)
+            out.Ids.insert(first);
+        else {
+            // Written in UTF-8 (or copied from the dump): compared in the code page.
+            bool unmappable = false;
+            out.Texts.insert(FoldSpace(CleanLine(t, unmappable)));
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// One entry a line, '#' at the line's start a comment (an entry may hold '#').
+bool ReadEntries(const std::string& path, std::vector<std::string>& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string t = FoldSpace(line);
+        if (!t.empty() && t[0] != '#') out.push_back(t);
+    }
+    return true;
+}
+
+bool ReadWordSet(const std::string& path, std::set<std::string>& out, std::string& error) {
     std::vector<std::string> lines;
     if (!ReadLines(path, lines, error)) return false;
-    for (size_t n = 0; n < lines.size(); ++n) {
-        std::vector<std::string> w = Words(lines[n]);
-        if (w.empty()) continue;
-        std::string id = Lower(w[0]);
-        if (id.size() != 16 || id.find_first_not_of("0123456789abcdef") != std::string::npos) {
-            error = path + ":" + std::to_string(n + 1) + ": not a 16-digit text id";
+    for (const auto& line : lines)
+        for (const auto& w : Words(line)) out.insert(Lower(w));
+    return true;
+}
+
+}  // namespace
+
+std::string PairKey(const std::string& a, const std::string& b) {
+    std::string x = Lower(a), y = Lower(b);
+    return x < y ? x + "/" + y : y + "/" + x;
+}
+
+bool ReadQualityData(const std::string& dir, QualityData& out, std::string& error) {
+    std::vector<std::string> tone, jokes, pairs, births;
+    if (!ReadBlocklist(dir + "/blocklist.txt", out.Blocked, error) ||
+        !ReadEntries(dir + "/tone.txt", tone, error) || !ReadEntries(dir + "/in-jokes.txt", jokes, error) ||
+        !ReadEntries(dir + "/headers.txt", out.Headers, error) ||
+        !ReadEntries(dir + "/no-birthday.txt", births, error) ||
+        !ReadEntries(dir + "/not-terms.txt", out.NotTerms, error) ||
+        !ReadEntries(dir + "/not-opposites.txt", pairs, error) ||
+        !ReadWordSet(dir + "/function-words.txt", out.FunctionWords, error) ||
+        !ReadWordSet(dir + "/particles.txt", out.Particles, error) ||
+        !ReadWordSet(dir + "/not-idioms.txt", out.NotIdioms, error) ||
+        !ReadWordSet(dir + "/light-verbs.txt", out.LightVerbs, error) ||
+        !ReadDenyList(dir + "/deny.txt", out.Deny, error))
+        return false;
+    for (const auto& t : tone) out.Tone.Add(t);
+    for (const auto& j : jokes) out.InJokes.Add(j);
+    for (const auto& b : births) out.NoBirthday.Add(b);
+    for (const auto& p : pairs) {
+        size_t slash = p.find('/');
+        if (slash == std::string::npos) {
+            error = dir + "/not-opposites.txt: \"" + p + "\" is no \"word/word\" pair";
             return false;
         }
-        out.insert(id);
+        out.NotOpposites.insert(PairKey(FoldSpace(p.substr(0, slash)), FoldSpace(p.substr(slash + 1))));
     }
     return true;
 }

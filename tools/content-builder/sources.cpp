@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
@@ -67,7 +68,21 @@ std::vector<FortuneEntry> ParseFortunes(std::string_view file) {
     std::vector<FortuneEntry> entries;
     std::vector<std::string> lines;
     bool unmappable = false;
-    auto finish = [&]() {
+    std::function<void()> finish;
+    finish = [&]() {
+        // Two sayings in one entry, each with its attribution and a blank line between:
+        // each becomes an entry of its own.
+        for (size_t k = 1; k + 2 < lines.size(); ++k) {
+            if (lines[k].empty() || lines[k][0] != ' ' || Trim(lines[k]).rfind("--", 0) != 0) continue;
+            if (!IsBlankLine(lines[k + 1])) continue;
+            std::vector<std::string> rest(lines.begin() + static_cast<long>(k) + 1, lines.end());
+            bool flag = unmappable;
+            lines.resize(k + 1);
+            finish();
+            lines = std::move(rest);
+            unmappable = flag;
+            break;
+        }
         while (!lines.empty() && IsBlankLine(lines.back())) lines.pop_back();
         size_t first = 0;
         while (first < lines.size() && IsBlankLine(lines[first])) ++first;
@@ -159,7 +174,8 @@ size_t LawHeaderEnd(const FortuneEntry& e) {
     if (head.size() < 4) return 0;
     static const char* const Names[] = {"law", "laws", "rule", "rules", "principle",
                                         "principles", "corollary", "axiom", "postulate",
-                                        "postulates", "maxim", "theorem", "lemma"};
+                                        "postulates", "maxim", "theorem", "lemma", "credo",
+                                        "constant"};
     std::string word;
     for (size_t i = 0; i <= head.size(); ++i) {
         char c = i < head.size() ? head[i] : ' ';
@@ -198,27 +214,37 @@ std::vector<std::string> LawTexts(const FortuneEntry& e) {
     if (end == 0) return out;
     std::string head = Trim(e.Lines[0].substr(0, end));
     std::string tail = e.Attribution.empty() ? "" : " -- " + e.Attribution;
-    std::vector<std::string> lines = e.Lines;
-    lines[0] = lines[0].substr(end);
-    // Numbered items start lines of their own: "(1)", "1." or "1)".
-    std::string intro;
-    std::vector<std::string> items;
-    for (const auto& line : lines) {
-        size_t m = ItemMarker(line);
-        if (m != 0) items.push_back(line.substr(m));
-        else if (!items.empty()) items.back() += " " + line;
-        else intro += " " + line;
-    }
-    if (items.size() >= 2) {
-        // Each item stands alone under the list's header; an introduction is left out.
-        for (const auto& i : items) {
-            std::string item = Trim(i);
-            if (!item.empty()) out.push_back(head + " " + item + tail);
+    // A numbered list or a procedure stays whole: one of its items alone would be a
+    // fragment that needs the rest. A list too long for the box is left out by the fit.
+    // Only a collection of laws, each one whole ("Laws of Computing:" with no
+    // introduction), gives each law a text of its own.
+    std::string lower;
+    for (char c : head) lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    bool collection = false;
+    for (const char* plural : {"laws", "axioms", "principles", "corollaries", "postulates", "maxims"})
+        collection = collection || lower.find(plural) != std::string::npos;
+    if (collection) {
+        std::string intro;
+        std::vector<std::string> items;
+        std::vector<std::string> lines = e.Lines;
+        lines[0] = lines[0].substr(end);
+        for (const auto& line : lines) {
+            size_t m = ItemMarker(line);
+            if (m != 0) items.push_back(line.substr(m));
+            else if (!items.empty()) items.back() += " " + line;
+            else intro += " " + line;
         }
-        return out;
+        if (items.size() >= 2 && Trim(intro).empty()) {
+            // "From Slick's Three Laws:" says the law is one of several.
+            for (const auto& i : items) {
+                std::string item = Trim(i);
+                if (!item.empty()) out.push_back("From " + head + " " + item + tail);
+            }
+            return out;
+        }
     }
-    std::string body = Trim(intro);
-    for (const auto& i : items) body = Trim(body + " " + i);
+    std::string body = Trim(e.Lines[0].substr(end));
+    for (size_t k = 1; k < e.Lines.size(); ++k) body = Trim(body + " " + e.Lines[k]);
     if (!body.empty()) out.push_back(head + " " + body + tail);
     return out;
 }
@@ -374,7 +400,7 @@ std::vector<DatedEntry> ParseCalendar(std::string_view file, CalendarStats& stat
 }
 
 bool SplitTrailingYear(const std::string& text, std::string& body, std::string& year) {
-    static const char* const Eras[] = {" B.C.", " BC", " A.D.", " AD", " BCE", " CE"};
+    static const char* const Eras[] = {" B.C.", " BC", " A.D.", " AD", " BCE", " CE", "BC", "AD"};
     std::string t = text;
     while (!t.empty() && t.back() == ' ') t.pop_back();
     std::string era;
@@ -420,6 +446,7 @@ struct Pointer {
 };
 struct Synset {
     char Type = 'n';
+    int LexFile = 0;                            // the lexicographer file: 10 noun.communication
     std::vector<std::string> Words;
     std::vector<Pointer> Pointers;
     std::string Gloss;
@@ -465,6 +492,14 @@ std::string NoticeOf(std::string_view file) {
         notice += std::string(line) + "\n";
     }
     return notice;
+}
+
+std::vector<std::string> SplitWords(const std::string& phrase) {
+    std::vector<std::string> out;
+    std::istringstream in(phrase);
+    std::string w;
+    while (in >> w) out.push_back(w);
+    return out;
 }
 
 std::string Lemma(std::string w) {
@@ -576,6 +611,7 @@ bool LoadWordNet(const std::string& dir, WordNet& wn, std::string& error) {
             in >> offset >> lexfile >> type >> wcnt;
             if (type.empty()) continue;
             s.Type = type[0];
+            s.LexFile = std::atoi(lexfile.c_str());
             long words = std::strtol(wcnt.c_str(), nullptr, 16);
             // The counts come from the file: a broken line stops at its end.
             for (long w = 0; w < words && in; ++w) {
@@ -646,7 +682,9 @@ bool LoadWordNet(const std::string& dir, WordNet& wn, std::string& error) {
 
 std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part,
                                       const std::map<std::string, std::string>& options,
-                                      DropCounts& drops) {
+                                      DropCounts& drops, const QualityData* quality) {
+    static const QualityData NoQuality;
+    const QualityData& q = quality ? *quality : NoQuality;
     std::vector<WordNetText> out;
     if (!wn.Data) return out;
     const WordNetData& d = *wn.Data;
@@ -698,10 +736,77 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
         std::unordered_map<std::string, long> senses;  // over every part of speech
         for (int f = 0; f < 4; ++f)
             for (const auto& e : d.Index[f]) senses[e.Lemma] += static_cast<long>(e.Offsets.size());
-        std::unordered_set<std::string> done;
+        std::unordered_set<std::string> done, english;
+        for (int f = 0; f < 4; ++f)
+            for (const auto& e : d.Index[f])
+                if (e.Lemma.find(' ') == std::string::npos) english.insert(e.Lemma);
+        // The words of the glosses of a word's every sense: an idiom's gloss that shares
+        // one with those of its own words says what its words say ("take a breath:
+        // draw air into the lungs"), a figurative one does not ("kick the bucket").
+        std::unordered_map<std::string, std::vector<std::pair<int, uint32_t>>> sense_index;
+        if (idiom)
+            for (int f = 0; f < 4; ++f)
+                for (const auto& e : d.Index[f])
+                    if (e.Lemma.find(' ') == std::string::npos)
+                        for (uint32_t off : e.Offsets) sense_index[e.Lemma].push_back({f, off});
+        auto stems = [&](const std::string& text) {
+            std::set<std::string> found;
+            std::string w;
+            for (size_t i = 0; i <= text.size(); ++i) {
+                char c = i < text.size() ? text[i] : ' ';
+                if (IsLetter(c)) {
+                    w.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+                    continue;
+                }
+                if (w.size() >= 3 && !q.FunctionWords.count(w) && !q.Particles.count(w)) {
+                    for (const char* suffix : {"ing", "ed", "es", "s", "ly"}) {
+                        size_t n = std::strlen(suffix);
+                        if (w.size() > n + 3 && w.compare(w.size() - n, n, suffix) == 0) {
+                            w.erase(w.size() - n);
+                            break;
+                        }
+                    }
+                    found.insert(w);
+                }
+                w.clear();
+            }
+            return found;
+        };
+        // The stems of all a word's glosses, once per word.
+        std::unordered_map<std::string, std::set<std::string>> word_stems;
+        auto stems_of_word = [&](const std::string& w) -> const std::set<std::string>& {
+            auto cached = word_stems.find(w);
+            if (cached != word_stems.end()) return cached->second;
+            std::set<std::string>& all = word_stems[w];
+            auto it = sense_index.find(w);
+            if (it != sense_index.end())
+                for (const auto& [file, off] : it->second) {
+                    const Synset* s = find(file, off);
+                    if (!s) continue;
+                    std::string d2;
+                    std::vector<std::string> ex;
+                    SplitGloss(s->Gloss, d2, ex);
+                    for (const auto& x : stems(d2)) all.insert(x);
+                }
+            return all;
+        };
+        auto says_what_its_words_say = [&](const std::string& phrase, const std::string& def) {
+            std::set<std::string> mine = stems(def), shared;
+            for (const auto& w : SplitWords(phrase)) {
+                if (q.FunctionWords.count(w) || q.Particles.count(w)) continue;
+                for (const auto& x : stems_of_word(w))
+                    if (mine.count(x)) shared.insert(x);
+            }
+            // One word in common can be chance among many senses; two are the meaning.
+            return shared.size() >= 2;
+        };
         const int files[4] = {0, 1, 2, 3};
         for (int f : files) {
-            if (idiom && f == 0) continue;  // idioms: verbs, adjectives and adverbs
+            // Noun phrases are mostly names of things ("credit card"); they count as
+            // idioms only when the mapping names the abstract kinds they may be of
+            // (noun-kinds=: lexicographer files such as 4 acts, 10 communication).
+            std::vector<std::string> kinds = OptionList(options, "noun-kinds", "");
+            if (idiom && f == 0 && kinds.empty()) continue;
             for (const auto& e : d.Index[f]) {
                 const std::string& lemma = e.Lemma;
                 if (done.count(lemma)) continue;
@@ -710,6 +815,16 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
                     if (blanks == 0 || blanks + 1 > static_cast<size_t>(max_words) ||
                         !AllLower(lemma, true))
                         continue;
+                    // Every word an English word of the dictionary (no loan phrase, no
+                    // misspelling), none of not-idioms.txt.
+                    bool loan = false;
+                    for (const auto& w : SplitWords(lemma))
+                        loan = loan || q.NotIdioms.count(w) ||
+                               (!q.FunctionWords.count(w) && !q.Particles.count(w) && !english.count(w));
+                    if (loan || !IsIdiomPhrase(lemma, f == 1, q.FunctionWords, q.Particles, q.LightVerbs)) {
+                        drops.Add(Rule::NotIdiom);
+                        continue;
+                    }
                 } else {
                     if (blanks != 0 || !AllLower(lemma, false) ||
                         static_cast<long>(lemma.size()) < min_letters)
@@ -717,48 +832,107 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
                     if (senses[lemma] > max_senses) continue;
                 }
                 if (count_of(lemma) < min_count) continue;
+                // A noun phrase in use (tagged in the corpus), not a term of art.
+                if (idiom && f == 0 && count_of(lemma) < OptionNumber(options, "noun-count", 1)) {
+                    drops.Add(Rule::NotIdiom);
+                    continue;
+                }
+
                 done.insert(lemma);
-                std::string best, first;
-                bool was_marked = false;
+                std::string best, first, best_gloss, first_gloss;
+                bool thin = false;
+                if (idiom) {
+                    std::vector<std::string> ws = SplitWords(lemma);
+                    size_t content = 0;
+                    for (const auto& w : ws) content += !q.FunctionWords.count(w) && !q.Particles.count(w);
+                    // A light verb before "a" or "the" and a noun ("take a breath") too.
+                    thin = (ws.size() == 3 && content <= 1) ||
+                           (f == 1 && ws.size() == 3 && q.LightVerbs.count(ws[0]));
+                }
+                bool was_marked = false, literal = false, of_kind = !(idiom && f == 0);
                 for (uint32_t off : e.Offsets) {
                     const Synset* s = find(f, off);
                     if (!s) continue;
+                    if (idiom && f == 0 &&
+                        std::find(kinds.begin(), kinds.end(), std::to_string(s->LexFile)) == kinds.end())
+                        continue;
+                    // A Word is no name: places (noun.location) and people (noun.person).
+                    if (!idiom && f == 0 && (s->LexFile == 15 || s->LexFile == 18)) continue;
+                    of_kind = true;
                     if (marked(*s)) {
                         was_marked = true;
                         continue;
                     }
                     std::string def;
                     std::vector<std::string> examples;
-                    SplitGloss(s->Gloss, def, examples);
+                    SplitGloss(CleanMarkup(s->Gloss), def, examples);
                     if (def.empty()) continue;
+                    // A gloss that uses its own word or phrase explains nothing; an idiom
+                    // whose gloss names a place or a person is a name, not an idiom.
+                    bool named = false;
+                    for (size_t k = 1; idiom && k < def.size(); ++k)
+                        named = named || (def[k] >= 'A' && def[k] <= 'Z' && def[k - 1] == ' ');
+                    if (named || GlossRepeatsPhrase(def, lemma, q.FunctionWords, q.Particles) ||
+                        (idiom && says_what_its_words_say(lemma, def))) {
+                        literal = true;
+                        continue;
+                    }
                     std::string head = lemma + " (" + PosNames[f] + "): " + Sentence(def);
                     std::vector<std::string> forms;
+                    // An example must use the whole phrase, not only its first word.
                     for (const auto& ex : examples)
-                        if (UsesStem(ex, idiom ? lemma.substr(0, lemma.find(' ')) : lemma))
+                        if (idiom ? ExampleHasPhrase(ex, lemma) : UsesStem(ex, lemma))
                             forms.push_back(head + " Example: \"" + ex + "\"");
-                    if (idiom) forms.push_back(head);
+                    // A noun phrase shows its figurative use in an example, or is a term;
+                    // so does a phrase of three words around one word ("in the lurch",
+                    // not "on that point").
+                    if (idiom && f != 0 && !thin) forms.push_back(head);
                     for (const auto& t : forms) {
-                        if (first.empty()) first = t;
+                        if (first.empty()) {
+                            first = t;
+                            first_gloss = def;
+                        }
                         if (FitsBox(t, 6)) {
                             best = t;
+                            best_gloss = def;
                             break;
                         }
                     }
                     if (!best.empty()) break;
                 }
-                if (best.empty()) best = first;
                 if (best.empty()) {
-                    drops.Add(was_marked ? "wordnet: marked slang or offensive"
-                                         : "wordnet: no example with the word");
+                    best = first;
+                    best_gloss = first_gloss;
+                }
+                if (best.empty()) {
+                    drops.Add(!of_kind ? Rule::NotIdiom : was_marked ? Rule::Marked
+                              : literal ? Rule::Literal : Rule::NoExample);
                     continue;
                 }
-                out.push_back({best, lemma});
+                WordNetText t{best, lemma, {"lemma:" + lemma}};
+                if (idiom) t.Keys.push_back("gloss:" + DedupKey(best_gloss));
+                out.push_back(std::move(t));
             }
         }
         return out;
     }
 
     if (part == "antonym") {
+        // The opposites each word has, by part of speech: a word with several (beginning:
+        // end, middle) names a place in an order, not one side of a pair.
+        std::map<std::string, std::set<std::string>> opposites[4];
+        for (int f = 0; f < 4; ++f)
+            for (const auto& [key, s] : d.Synsets) {
+                if (static_cast<int>(key >> 32) != f) continue;
+                for (const auto& p : s.Pointers) {
+                    if (p.Symbol != "!" || p.Source == 0 || p.Target == 0) continue;
+                    if (static_cast<size_t>(p.Source) > s.Words.size()) continue;
+                    const Synset* t = find(p.File, p.Offset);
+                    if (!t || static_cast<size_t>(p.Target) > t->Words.size()) continue;
+                    opposites[f][s.Words[static_cast<size_t>(p.Source - 1)]].insert(
+                        t->Words[static_cast<size_t>(p.Target - 1)]);
+                }
+            }
         std::set<std::string> pairs;
         for (int f : {2, 1, 3, 0}) {
             for (const auto& e : d.Index[f]) {
@@ -779,17 +953,25 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
                         if (count_of(w1) < min_count || count_of(w2) < min_count) continue;
                         pairs.insert(key);
                         if (marked(*s) || marked(*t)) {
-                            drops.Add("wordnet: marked slang or offensive");
+                            drops.Add(Rule::Marked);
+                            continue;
+                        }
+                        if (opposites[f][w1].size() > 1 || opposites[p.File][w2].size() > 1 ||
+                            q.NotOpposites.count(PairKey(w1, w2))) {
+                            drops.Add(Rule::NotOpposite);
                             continue;
                         }
                         std::string d1, d2;
                         std::vector<std::string> ex;
-                        SplitGloss(s->Gloss, d1, ex);
-                        SplitGloss(t->Gloss, d2, ex);
+                        SplitGloss(CleanMarkup(s->Gloss), d1, ex);
+                        SplitGloss(CleanMarkup(t->Gloss), d2, ex);
                         if (d1.empty() || d2.empty()) continue;
+                        // The same pair of glosses under other words (maximal, maximum) once.
                         out.push_back({w1 + " (" + PosNames[f] + "): " + Sentence(d1) + " Its opposite, " +
                                            w2 + ": " + Sentence(d2),
-                                       w1});
+                                       w1,
+                                       {"lemma:" + w1, "lemma:" + w2, "gloss:" + DedupKey(d1),
+                                        "gloss:" + DedupKey(d2)}});
                     }
                 }
             }
