@@ -343,6 +343,11 @@ TEST(BuilderRules, RefusalsOfOneText) {
         {"Tea is hot -- or so they say. -- Pat Smith", false, false, false},
         {"Usage: brew -q [-v] pot", true, false, false},
         {"Great tea sayings, #3 Never stir with a fork.", false, false, true},
+        // Verse folded into one line: a small word keeps the capital of its line.
+        {"We pour the tea at noon And the cups are ready.", false, true, false},
+        {"The kettle sings, But nobody listens.", false, true, false},
+        {"Tea And Cake is the name of the shop.", false, false, false},
+        {"We read the Kettle Times and The Teapot daily.", false, false, false},
         {"We were the #1 tea shop in town.", false, false, true},
     };
     for (const auto& c : cases) {
@@ -350,6 +355,13 @@ TEST(BuilderRules, RefusalsOfOneText) {
         EXPECT_EQ(UnevenQuotes(c.text), c.quotes) << c.text;
         EXPECT_EQ(LooksLikeFragment(c.text), c.fragment) << c.text;
     }
+
+    QualityData q;
+    std::string error;
+    ASSERT_TRUE(ReadQualityData(Fixture("data"), q, error)) << error;
+    EXPECT_TRUE(q.Machine.Matches("You have new mail.")) << "machine-text.txt";
+    EXPECT_TRUE(q.Machine.Matches("There are no kettles on this system."));
+    EXPECT_FALSE(q.Machine.Matches("You have a new kettle, and it sings."));
 
     PhraseList tone;
     for (const char* e : {"kettle", "boil*", "out and shot"}) tone.Add(e);
@@ -551,12 +563,16 @@ void WriteCollections(const fs::path& root) {
     definition += "Definer's Law: a law is no definition.\n%\nQOTD: a quote of the day is no definition.\n%\n";
     mottos += "A fixture motto that is far too long for the one row of the start-up screen, truly.\n%\n"
               "the fixture motto that is only a piece of one.\n%\nAn insider motto nobody else gets.\n%\n";
+    // A saying the left-out file holds too stays out; so does a system's notice.
+    quote += "Fixture twin saying that a left-out file holds as well.\n\t\t-- Writer Twin\n%\n"
+             "You have new mail in the fixture spool today.\n\t\t-- Writer Spool\n%\n";
     WriteFile(fortunes / "quote", quote);
     WriteFile(fortunes / "laws", laws);
     WriteFile(fortunes / "excuses", excuses);
     WriteFile(fortunes / "definition", definition);
     WriteFile(fortunes / "mottos", mottos);
-    WriteFile(fortunes / "banned", "A banned file no mapping may use.\n%\n");
+    WriteFile(fortunes / "banned", "A banned file no mapping may use.\n%\n"
+                                   "Fixture twin saying that a left-out file holds as well!\n%\n");
 
     fs::path cal = root / "usr/share/calendar";
     std::string events = "/* fixture events */\nLANG=UTF-8\n\n", births, feasts;
@@ -666,6 +682,11 @@ TEST(BuilderBuild, FixtureCollectionsGiveAFullDatabase) {
     EXPECT_EQ(joined.find("Denied saying"), std::string::npos);
     EXPECT_EQ(joined.find("Far too short"), std::string::npos);
     EXPECT_EQ(joined.find("banned"), std::string::npos);
+    EXPECT_EQ(joined.find("twin saying"), std::string::npos) << "a left-out file's saying";
+    EXPECT_EQ(joined.find("new mail"), std::string::npos) << "machine-text.txt";
+    long left_out = 0;
+    for (const auto& b : result.Boxes) left_out += b.Drops.Get(Rule::LeftOut);
+    EXPECT_GE(left_out, 1) << "the twin of the left-out file is refused, not merely not drawn";
     EXPECT_EQ(joined.find("zqslng"), std::string::npos) << "a slang sense";
     EXPECT_EQ(joined.find("zqvulg"), std::string::npos) << "a vulgar sense";
     EXPECT_EQ(joined.find("Definer's Law"), std::string::npos) << "laws=no";

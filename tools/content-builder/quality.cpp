@@ -61,7 +61,8 @@ const std::vector<RuleReason>& RuleReasons() {
         {Rule::Short, "shorter than the box's shortest text: a dot, a name, half a line"},
         {Rule::Blocklist, "a word of blocklist.txt: swearing, sex, slurs, drink, faith and party jokes"},
         {Rule::Tone, "a word or phrase of tone.txt: violence, crime figures, put-downs"},
-        {Rule::Address, "an e-mail or network address, a device path or a log line: machine text"},
+        {Rule::Address, "an e-mail or network address, a device path, a log line or a system's notice (machine-text.txt): machine text"},
+        {Rule::LeftOut, "the same saying is in a file the mapping leaves out (in-jokes, politics, ...): it stays out here too"},
         {Rule::Quotes, "an odd number of double quotes, or sayings folded into one: the text was cut or garbled"},
         {Rule::Fragment, "a piece of a list, a procedure or a longer text that needs what is left out"},
         {Rule::NotDefinition, "a Definition must read \"term: definition\", not a quote, a list or a slogan"},
@@ -255,8 +256,34 @@ bool HasAddress(const std::string& text) {
     return false;
 }
 
+bool FoldedVerse(const std::string& text) {
+    // A word that starts no sentence in the middle of one: only a new line of verse
+    // gives it a capital. Names and titles are nouns, so only small words count.
+    static const char* const Small[] = {"And", "But", "Or", "Nor", "Is", "Are", "Was", "Were", "We", "You",
+                                        "You'll", "They", "It's", "Brings", "To", "With", "Who", "That"};
+    std::string body = WithoutAttribution(text);
+    size_t pos = 0;
+    while (pos < body.size()) {
+        size_t end = body.find(' ', pos);
+        if (end == std::string::npos) break;
+        std::string word = body.substr(pos, end - pos);
+        size_t next_end = body.find(' ', end + 1);
+        std::string next = body.substr(end + 1, next_end == std::string::npos ? std::string::npos : next_end - end - 1);
+        while (!next.empty() && (next.back() == ',' || next.back() == '.' || next.back() == '!' || next.back() == '?'))
+            next.pop_back();
+        bool lower_word = word.size() >= 2 && IsLower(word[0]) &&
+                          (IsLower(word.back()) || (word.back() == ',' && IsLower(word[word.size() - 2])));
+        if (lower_word)
+            for (const char* s : Small)
+                if (next == s) return true;
+        pos = end + 1;
+    }
+    return false;
+}
+
 bool UnevenQuotes(const std::string& text) {
     if (std::count(text.begin(), text.end(), '"') % 2 != 0) return true;
+    if (FoldedVerse(text)) return true;
     std::string body = WithoutAttribution(text);
     // Lines of verse folded into one: a capital "A" article after a small word with no
     // stop between ("crossing the fine line A silly driver").
