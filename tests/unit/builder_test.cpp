@@ -305,6 +305,7 @@ TEST(BuilderRules, CleaningGivesTheShownText) {
     const std::vector<std::string> any = {"Kettle's *"};
     EXPECT_EQ(CutSourceHeader("Kettle's Tip of the Week: Boil less water!", any), "Boil less water!");
     EXPECT_EQ(CutSourceHeader("Kettle's tip is to boil less.", any), "Kettle's tip is to boil less.");
+    EXPECT_EQ(TypewriterQuotes("Richard ``the Kettle'' is born, `they' say"), "Richard \"the Kettle\" is born, 'they' say");
     EXPECT_EQ(CutWeekendNote("Bank Day (If falls on the weekend then the Monday)"), "Bank Day");
     EXPECT_EQ(CutWeekendNote("Bank Day (North (If falls on the weekend the Monday is"), "Bank Day (North)");
     EXPECT_EQ(CutWeekendNote("Harvest Day (a long weekend in the hills)"), "Harvest Day");
@@ -348,6 +349,7 @@ TEST(BuilderRules, RefusalsOfOneText) {
         {"The kettle sings, But nobody listens.", false, true, false},
         {"Tea And Cake is the name of the shop.", false, false, false},
         {"We read the Kettle Times and The Teapot daily.", false, false, false},
+        {"The kettle in itself Can boil the sea.", false, true, false},
         {"We were the #1 tea shop in town.", false, false, true},
     };
     for (const auto& c : cases) {
@@ -362,6 +364,13 @@ TEST(BuilderRules, RefusalsOfOneText) {
     EXPECT_TRUE(q.Machine.Matches("You have new mail.")) << "machine-text.txt";
     EXPECT_TRUE(q.Machine.Matches("There are no kettles on this system."));
     EXPECT_FALSE(q.Machine.Matches("You have a new kettle, and it sings."));
+
+    // A line of a scene: the whole attribution names a character.
+    const std::set<std::string> speakers = {"captain kettle"};
+    EXPECT_TRUE(SaidInAScene("Pour it now, kid. -- Captain Kettle", speakers));
+    EXPECT_FALSE(SaidInAScene("Pour it now, kid. -- Captain Kettle Jones", speakers));
+    EXPECT_FALSE(SaidInAScene("Captain Kettle pours it now.", speakers));
+    EXPECT_TRUE(q.SceneSpeakers.count("han solo")) << "scene-speakers.txt, lower case";
 
     PhraseList tone;
     for (const char* e : {"kettle", "boil*", "out and shot"}) tone.Add(e);
@@ -601,6 +610,13 @@ void WriteCollections(const fs::path& root) {
     std::string in = header, iv = header, ia = header, ir = header, counts;
     dn += "00000100 10 n 01 slang 0 000 | informal language\n";
     in += "slang n 1 0 1 0 00000100\n";
+    // A phrase filed under a field of terms (law) is that field's term, no idiom.
+    dn += "00000400 14 n 01 law 0 000 | a fixture field of terms\n";
+    dv += "00000500 29 v 01 " + ("zv" + Letters(0)) + "_the_" + ("zq" + Letters(1)) +
+          " 0 001 ;c 00000400 n 0000 00 | to plead a pretend matter; \"we " + ("zv" + Letters(0)) + " the " +
+          ("zq" + Letters(1)) + " today\"\n";
+    iv += "zv" + Letters(0) + "_the_zq" + Letters(1) + " v 1 1 ;c 1 0 00000500\n";
+    counts += "zv" + Letters(0) + "_the_zq" + Letters(1) + "%2:29:00:: 1 2\n";
     for (int i = 0; i < 400; ++i) {
         std::string w = "zq" + Letters(i), off = std::to_string(10000000 + i);
         dn += off + " 03 n 01 " + w + " 0 000 | a made-up thing of the fixture; \"the " + w + " stood there\"\n";
@@ -699,6 +715,8 @@ TEST(BuilderBuild, FixtureCollectionsGiveAFullDatabase) {
     EXPECT_EQ(joined.find("Denied by its text"), std::string::npos);
     EXPECT_EQ(joined.find("QOTD"), std::string::npos) << "no definition";
     EXPECT_EQ(joined.find(" up (verb)"), std::string::npos) << "a verb with one particle";
+    EXPECT_EQ(joined.find("zv" + Letters(0) + " the zq" + Letters(1)), std::string::npos) << "a term of law";
+    EXPECT_EQ(result.Boxes[9].Candidates, 400) << "the 400 idioms of the fixture, not the term";
     EXPECT_EQ(boxes[7][0].rfind("The w", 0), 0u) << "the source's header cut: " << boxes[7][0];
     EXPECT_NE(boxes[7][0].find(" is resting."), std::string::npos) << boxes[7][0];
     EXPECT_EQ(boxes[8][0].rfind("zq", 0), 0u);

@@ -104,7 +104,7 @@ const char* ScreenSaying(std::string& text, const BoxRule& box, const QualityDat
     if (UnevenQuotes(text)) return Rule::Quotes;
     if (box.Form == "definition") {
         if (!IsDefinitionForm(text, q.NotTerms)) return Rule::NotDefinition;
-    } else if (LooksLikeFragment(text)) {
+    } else if (LooksLikeFragment(text) || SaidInAScene(text, q.SceneSpeakers)) {
         return Rule::Fragment;
     }
     return nullptr;
@@ -156,11 +156,12 @@ bool Gather(const BoxRule& box, Collections& in, const QualityData& q, int min_l
         c.Text = text;
         if (day != 0) {
             // Dated facts are not jokes: the blocklist is not applied to them.
-            if (box.Dated == "plain") c.Text = CutWeekendNote(text);
+            c.Text = TypewriterQuotes(text);
+            if (box.Dated == "plain") c.Text = CutWeekendNote(c.Text);
             for (size_t p; (p = c.Text.find(" )")) != std::string::npos;) c.Text.erase(p, 1);
             if (box.Dated == "year") {
                 std::string body, year;
-                if (SplitTrailingYear(text, body, year) || SplitInnerYear(text, body, year)) {
+                if (SplitTrailingYear(c.Text, body, year) || SplitInnerYear(c.Text, body, year)) {
                     c.Text = body;
                     c.Year = year;
                 } else if (YearInMiddle(text)) {
@@ -472,7 +473,8 @@ bool AssembleContent(const BuildOptions& options, BuildResult& result) {
                 else if (HasAddress(text) || q.Machine.Matches(text)) refused = Rule::Address;
                 else if (q.LeftOut.count(NearKey(body))) refused = Rule::LeftOut;
                 else if (UnevenQuotes(text)) refused = Rule::Quotes;
-                else if (!MottoForm(text) || LooksLikeFragment(text)) refused = Rule::MottoForm;
+                else if (!MottoForm(text) || LooksLikeFragment(text) || SaidInAScene(text, q.SceneSpeakers))
+                    refused = Rule::MottoForm;
                 else if (!Showable(text, 7)) refused = Rule::Fit;
                 if (refused) {
                     md.Add(refused);

@@ -74,6 +74,8 @@ struct PhraseList {
 // Cleaning: each gives the text as the box shows it.
 // A source's own header at the start ("BOFH excuse:"), the rest made a sentence.
 std::string CutSourceHeader(const std::string& text, const std::vector<std::string>& headers);
+// ``Typewriter'' quotes made plain double quotes, `this' made 'this'.
+std::string TypewriterQuotes(const std::string& text);
 // Typewriter quotes, *emphasis*, _underline_, "[... Ed.]" notes, a "-Name" attribution
 // turned into " -- Name", and an address cut from an attribution.
 std::string CleanMarkup(const std::string& text);
@@ -87,6 +89,8 @@ bool UnevenQuotes(const std::string& text);
 // a word in lower case ("we may eat your dust But when").
 bool FoldedVerse(const std::string& text);
 bool LooksLikeFragment(const std::string& text);
+// A saying whose whole attribution is a character of a film or series (lower case).
+bool SaidInAScene(const std::string& text, const std::set<std::string>& speakers);
 // "term: definition", the term not one of not_terms (prefixes, any case).
 bool IsDefinitionForm(const std::string& text, const std::vector<std::string>& not_terms);
 bool YearInMiddle(const std::string& text);
@@ -211,6 +215,7 @@ struct QualityData {
     PhraseList InJokes;                  // in-jokes.txt: the same, for the mottos
     PhraseList NoBirthday;               // no-birthday.txt: births a dated box does not show
     PhraseList Machine;                  // machine-text.txt: a system's own notices
+    std::set<std::string> SceneSpeakers; // scene-speakers.txt: folded, lower case
     std::set<std::string> LeftOut;       // NearKey of every entry of the files the mapping excludes
     std::vector<std::string> Headers;    // headers.txt: source headers cut from a text's start
     std::vector<std::string> NotTerms;   // not-terms.txt: heads that make no Definition

@@ -142,12 +142,16 @@ std::string CutSourceHeader(const std::string& text, const std::vector<std::stri
     return text;
 }
 
-std::string CleanMarkup(const std::string& in) {
+std::string TypewriterQuotes(const std::string& in) {
     std::string t = in;
-    // ``quoted'' and `quoted' in the typewriter style.
     for (size_t p; (p = t.find("``")) != std::string::npos;) t.replace(p, 2, "\"");
     for (size_t p; (p = t.find("''")) != std::string::npos;) t.replace(p, 2, "\"");
     std::replace(t.begin(), t.end(), '`', '\'');
+    return t;
+}
+
+std::string CleanMarkup(const std::string& in) {
+    std::string t = TypewriterQuotes(in);
     // [... Ed.] notes of the collection's editors.
     for (size_t open = t.find('['); open != std::string::npos; open = t.find('[', open)) {
         size_t close = t.find(']', open);
@@ -260,7 +264,9 @@ bool FoldedVerse(const std::string& text) {
     // A word that starts no sentence in the middle of one: only a new line of verse
     // gives it a capital. Names and titles are nouns, so only small words count.
     static const char* const Small[] = {"And", "But", "Or", "Nor", "Is", "Are", "Was", "Were", "We", "You",
-                                        "You'll", "They", "It's", "Brings", "To", "With", "Who", "That"};
+                                        "You'll", "They", "It's", "Brings", "To", "With", "Who", "That",
+                                        "Can", "Could", "Shall", "Should", "Would", "Must", "Themselves",
+                                        "Himself", "Herself", "Itself"};
     std::string body = WithoutAttribution(text);
     size_t pos = 0;
     while (pos < body.size()) {
@@ -354,6 +360,14 @@ bool LooksLikeFragment(const std::string& text) {
     while (i < body.size() && IsNum(body[i])) ++i;
     if (i > digits && i < body.size() && (body[i] == '.' || body[i] == ')')) return true;
     return false;
+}
+
+bool SaidInAScene(const std::string& text, const std::set<std::string>& speakers) {
+    size_t at = text.rfind(" -- ");
+    if (at == std::string::npos) return false;
+    std::string who;
+    for (char c : text.substr(at + 4)) who.push_back(ToLower(c));
+    return speakers.count(who) != 0;
 }
 
 bool IsDefinitionForm(const std::string& text, const std::vector<std::string>& not_terms) {
