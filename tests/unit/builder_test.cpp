@@ -294,6 +294,9 @@ TEST(BuilderRules, CleaningGivesTheShownText) {
         {"The cat sat. [The cat was mine. Ed.] Then it left.", "The cat sat. Then it left."},
         {"A fine day for a walk. -Pat Smith", "A fine day for a walk. -- Pat Smith"},
         {"A fine day for a walk. --Pat Smith", "A fine day for a walk. -- Pat Smith"},
+        {"\"A fine day for a walk.\" - Pat Smith", "\"A fine day for a walk.\" -- Pat Smith"},
+        {"A fine day - for a walk - Pat said.", "A fine day - for a walk - Pat said."},
+        {"\"A fine day for a walk. \" - Pat Smith", "\"A fine day for a walk.\" -- Pat Smith"},
         {"Left and right -well, mostly", "Left and right -well, mostly"},
         {"Ask me. -- Pat Smith <pat@example.org>", "Ask me. -- Pat Smith"},
         {"Ask me. -- pat@example.org", "Ask me."},
@@ -350,6 +353,9 @@ TEST(BuilderRules, RefusalsOfOneText) {
         {"Tea And Cake is the name of the shop.", false, false, false},
         {"We read the Kettle Times and The Teapot daily.", false, false, false},
         {"The kettle in itself Can boil the sea.", false, true, false},
+        {"The tides of tea, Which taken at the full, lead on.", false, true, false},
+        {"\"...a most excellent kettle!\" -- Pat Smith", false, false, true},
+        {"\"my kettle is a lethal teaspoon.\" -- Pat Smith", false, false, true},
         {"We were the #1 tea shop in town.", false, false, true},
     };
     for (const auto& c : cases) {

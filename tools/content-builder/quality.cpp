@@ -183,10 +183,12 @@ std::string CleanMarkup(const std::string& in) {
         }
         t = out;
     }
-    // "... words. -Name" and "... words. --Name": the attribution in the usual form.
+    // "... words. -Name", "... words. --Name" and "... words." - Name": the attribution
+    // in the usual form.
     for (size_t dash = t.rfind(" -"); dash != std::string::npos && dash > 0;) {
         size_t name = dash + 2;
         if (name < t.size() && t[name] == '-') ++name;
+        else if (name + 1 < t.size() && t[name] == ' ' && t[dash - 1] == '"') ++name;  // "..." - Name
         if (name < t.size() && t[name] == ' ') break;  // " -- Name" already
         if (name >= t.size() || !IsUpper(t[name])) break;
         std::string who = t.substr(name);
@@ -197,6 +199,11 @@ std::string CleanMarkup(const std::string& in) {
         if (before != '.' && before != '!' && before != '?' && before != '"') break;
         t = t.substr(0, dash) + " -- " + who;
         break;
+    }
+    // A blank left before the closing quote: "... place. " -- Name".
+    for (const char* gap : {". \" -- ", "! \" -- ", "? \" -- "}) {
+        size_t p = t.find(gap);
+        if (p != std::string::npos) t.erase(p + 1, 1);
     }
     // An attribution's address: "Name <someone@example.org>" or "(someone@example.org)".
     size_t attr = t.rfind(" -- ");
@@ -266,7 +273,7 @@ bool FoldedVerse(const std::string& text) {
     static const char* const Small[] = {"And", "But", "Or", "Nor", "Is", "Are", "Was", "Were", "We", "You",
                                         "You'll", "They", "It's", "Brings", "To", "With", "Who", "That",
                                         "Can", "Could", "Shall", "Should", "Would", "Must", "Themselves",
-                                        "Himself", "Herself", "Itself"};
+                                        "Himself", "Herself", "Itself", "Which"};
     std::string body = WithoutAttribution(text);
     size_t pos = 0;
     while (pos < body.size()) {
@@ -326,6 +333,9 @@ bool LooksLikeFragment(const std::string& text) {
     // A note in brackets at the start speaks of a text that is not there; a text that
     // opens with other punctuation (": is not ...") is a piece of one.
     if (IsLower(text[0]) || text[0] == '.' || text[0] == '[') return true;
+    // A quotation that opens with dots ("...a most excellent") or in lower case is cut
+    // from a longer one.
+    if (text.compare(0, 2, "\".") == 0 || (text.size() > 1 && text[0] == '"' && IsLower(text[1]))) return true;
     if (!IsAlpha(text[0]) && !IsNum(text[0]) && text[0] != '"' && text[0] != '\'' && text[0] != '(') return true;
     std::string body = WithoutAttribution(text);
     while (!body.empty() && body.back() == ' ') body.pop_back();
