@@ -296,6 +296,8 @@ TEST(BuilderRules, CleaningGivesTheShownText) {
         {"A fine day for a walk. --Pat Smith", "A fine day for a walk. -- Pat Smith"},
         {"\"A fine day for a walk.\" - Pat Smith", "\"A fine day for a walk.\" -- Pat Smith"},
         {"A fine day - for a walk - Pat said.", "A fine day - for a walk - Pat said."},
+        {"The hills were here first. Pat Smith, (Hill People)", "The hills were here first. -- Pat Smith (Hill People)"},
+        {"We walked in the hills. Then we rested, (briefly)", "We walked in the hills. Then we rested, (briefly)"},
         {"\"A fine day for a walk. \" - Pat Smith", "\"A fine day for a walk.\" -- Pat Smith"},
         {"Left and right -well, mostly", "Left and right -well, mostly"},
         {"Ask me. -- Pat Smith <pat@example.org>", "Ask me. -- Pat Smith"},

@@ -200,6 +200,19 @@ std::string CleanMarkup(const std::string& in) {
         t = t.substr(0, dash) + " -- " + who;
         break;
     }
+    // "... of the soul. Name Name, (People)": an attribution with its people in brackets
+    // and no dash, made "... of the soul. -- Name Name (People)".
+    if (!t.empty() && t.back() == ')' && t.find(" -- ") == std::string::npos) {
+        size_t open = t.rfind(", (");
+        size_t stop = open == std::string::npos ? std::string::npos : t.find_last_of(".!?", open);
+        if (stop != std::string::npos && stop + 2 < open && t[stop + 1] == ' ') {
+            std::string who = t.substr(stop + 2, open - stop - 2);
+            bool name = !who.empty() && std::count(who.begin(), who.end(), ' ') <= 3 && who.size() <= 30;
+            for (size_t i = 0; name && i < who.size(); ++i)
+                name = (i > 0 && who[i - 1] != ' ') || IsUpper(who[i]);
+            if (name) t = t.substr(0, stop + 1) + " -- " + who + " " + t.substr(open + 2);
+        }
+    }
     // A blank left before the closing quote: "... place. " -- Name".
     for (const char* gap : {". \" -- ", "! \" -- ", "? \" -- "}) {
         size_t p = t.find(gap);
