@@ -373,6 +373,13 @@ TEST(BuilderRules, RefusalsOfOneText) {
     EXPECT_TRUE(q.Machine.Matches("There are no kettles on this system."));
     EXPECT_FALSE(q.Machine.Matches("You have a new kettle, and it sings."));
 
+    // The "X do it Y" slogans of innuendo; "do it" in a sentence of its own stays.
+    EXPECT_TRUE(DoItSlogan("Kettle makers do it with steam."));
+    EXPECT_TRUE(DoItSlogan("A teapot always does it on the same side."));
+    EXPECT_FALSE(DoItSlogan("I don't do it for the tea."));
+    EXPECT_FALSE(DoItSlogan("There is never time to do it right, but always time to do it over."));
+    EXPECT_FALSE(DoItSlogan("Tea is best when you do it slowly and with care, they say."));
+
     // A line of a scene: the whole attribution names a character.
     const std::set<std::string> speakers = {"captain kettle"};
     EXPECT_TRUE(SaidInAScene("Pour it now, kid. -- Captain Kettle", speakers));

@@ -98,7 +98,7 @@ const char* ScreenSaying(std::string& text, const BoxRule& box, const QualityDat
     text = CleanMarkup(CutSourceHeader(FoldSpace(text), q.Headers));
     if (text.size() < static_cast<size_t>(min_length)) return Rule::Short;
     if (q.Blocked.Blocks(text)) return Rule::Blocklist;
-    if (q.Tone.Matches(text)) return Rule::Tone;
+    if (q.Tone.Matches(text) || DoItSlogan(text)) return Rule::Tone;
     if (HasAddress(text) || q.Machine.Matches(text)) return Rule::Address;
     if (q.LeftOut.count(NearKey(text))) return Rule::LeftOut;
     if (UnevenQuotes(text)) return Rule::Quotes;
@@ -468,7 +468,7 @@ bool AssembleContent(const BuildOptions& options, BuildResult& result) {
                 if (text.size() > MottoWidth) refused = Rule::MottoLong;
                 else if (text.size() < static_cast<size_t>(map.MinLength)) refused = Rule::Short;
                 else if (q.Blocked.Blocks(text)) refused = Rule::Blocklist;
-                else if (q.Tone.Matches(text)) refused = Rule::Tone;
+                else if (q.Tone.Matches(text) || DoItSlogan(text)) refused = Rule::Tone;
                 else if (q.InJokes.Matches(text)) refused = Rule::InJoke;
                 else if (HasAddress(text) || q.Machine.Matches(text)) refused = Rule::Address;
                 else if (q.LeftOut.count(NearKey(body))) refused = Rule::LeftOut;

@@ -89,6 +89,8 @@ bool UnevenQuotes(const std::string& text);
 // a word in lower case ("we may eat your dust But when").
 bool FoldedVerse(const std::string& text);
 bool LooksLikeFragment(const std::string& text);
+// "Kettle makers do it with steam": the slogan series of innuendo.
+bool DoItSlogan(const std::string& text);
 // A saying whose whole attribution is a character of a film or series (lower case).
 bool SaidInAScene(const std::string& text, const std::set<std::string>& speakers);
 // "term: definition", the term not one of not_terms (prefixes, any case).

@@ -60,7 +60,7 @@ const std::vector<RuleReason>& RuleReasons() {
         {Rule::Script, "the text holds characters of another script that code page 437 lacks"},
         {Rule::Short, "shorter than the box's shortest text: a dot, a name, half a line"},
         {Rule::Blocklist, "a word of blocklist.txt: swearing, sex, slurs, drink, faith and party jokes"},
-        {Rule::Tone, "a word or phrase of tone.txt: violence, crime figures, put-downs"},
+        {Rule::Tone, "a word or phrase of tone.txt (violence, crime figures, put-downs) or an \"X do it Y\" slogan"},
         {Rule::Address, "an e-mail or network address, a device path, a log line or a system's notice (machine-text.txt): machine text"},
         {Rule::LeftOut, "the same saying is in a file the mapping leaves out (in-jokes, politics, ...): it stays out here too"},
         {Rule::Quotes, "an odd number of double quotes, or sayings folded into one: the text was cut or garbled"},
@@ -382,6 +382,24 @@ bool LooksLikeFragment(const std::string& text) {
     size_t digits = i;
     while (i < body.size() && IsNum(body[i])) ++i;
     if (i > digits && i < body.size() && (body[i] == '.' || body[i] == ')')) return true;
+    return false;
+}
+
+bool DoItSlogan(const std::string& text) {
+    // "Kettle makers do it with steam": the bumper-sticker series whose "it" is sex. The
+    // subject is a few words that are no pronoun or helper ("I don't do it", "time to do it").
+    std::vector<std::string> words = LowerWords(WithoutAttribution(text));
+    static const std::set<std::string> Not = {"i", "you", "we", "they", "he", "she", "to", "dont", "doesnt",
+                                              "not", "can", "cant", "will", "wont", "must", "should",
+                                              "never", "who", "that", "how", "why", "what", "lets", "please",
+                                              "just", "and", "or", "if", "when", "would", "could", "did"};
+    if (words.size() > 14) return false;
+    for (size_t i = 1; i + 2 < words.size() && i <= 4; ++i) {
+        if ((words[i] != "do" && words[i] != "does") || words[i + 1] != "it") continue;
+        for (size_t k = 0; k < i; ++k)
+            if (Not.count(words[k])) return false;
+        return true;
+    }
     return false;
 }
 
