@@ -294,6 +294,11 @@ TEST(BuilderRules, CleaningGivesTheShownText) {
         {"The cat sat. [The cat was mine. Ed.] Then it left.", "The cat sat. Then it left."},
         {"A fine day for a walk. -Pat Smith", "A fine day for a walk. -- Pat Smith"},
         {"A fine day for a walk. --Pat Smith", "A fine day for a walk. -- Pat Smith"},
+        {"\"A fine day for a walk.\" - Pat Smith", "\"A fine day for a walk.\" -- Pat Smith"},
+        {"A fine day - for a walk - Pat said.", "A fine day - for a walk - Pat said."},
+        {"The hills were here first. Pat Smith, (Hill People)", "The hills were here first. -- Pat Smith (Hill People)"},
+        {"We walked in the hills. Then we rested, (briefly)", "We walked in the hills. Then we rested, (briefly)"},
+        {"\"A fine day for a walk. \" - Pat Smith", "\"A fine day for a walk.\" -- Pat Smith"},
         {"Left and right -well, mostly", "Left and right -well, mostly"},
         {"Ask me. -- Pat Smith <pat@example.org>", "Ask me. -- Pat Smith"},
         {"Ask me. -- pat@example.org", "Ask me."},
@@ -305,6 +310,7 @@ TEST(BuilderRules, CleaningGivesTheShownText) {
     const std::vector<std::string> any = {"Kettle's *"};
     EXPECT_EQ(CutSourceHeader("Kettle's Tip of the Week: Boil less water!", any), "Boil less water!");
     EXPECT_EQ(CutSourceHeader("Kettle's tip is to boil less.", any), "Kettle's tip is to boil less.");
+    EXPECT_EQ(TypewriterQuotes("Richard ``the Kettle'' is born, `they' say"), "Richard \"the Kettle\" is born, 'they' say");
     EXPECT_EQ(CutWeekendNote("Bank Day (If falls on the weekend then the Monday)"), "Bank Day");
     EXPECT_EQ(CutWeekendNote("Bank Day (North (If falls on the weekend the Monday is"), "Bank Day (North)");
     EXPECT_EQ(CutWeekendNote("Harvest Day (a long weekend in the hills)"), "Harvest Day");
@@ -343,6 +349,15 @@ TEST(BuilderRules, RefusalsOfOneText) {
         {"Tea is hot -- or so they say. -- Pat Smith", false, false, false},
         {"Usage: brew -q [-v] pot", true, false, false},
         {"Great tea sayings, #3 Never stir with a fork.", false, false, true},
+        // Verse folded into one line: a small word keeps the capital of its line.
+        {"We pour the tea at noon And the cups are ready.", false, true, false},
+        {"The kettle sings, But nobody listens.", false, true, false},
+        {"Tea And Cake is the name of the shop.", false, false, false},
+        {"We read the Kettle Times and The Teapot daily.", false, false, false},
+        {"The kettle in itself Can boil the sea.", false, true, false},
+        {"The tides of tea, Which taken at the full, lead on.", false, true, false},
+        {"\"...a most excellent kettle!\" -- Pat Smith", false, false, true},
+        {"\"my kettle is a lethal teaspoon.\" -- Pat Smith", false, false, true},
         {"We were the #1 tea shop in town.", false, false, true},
     };
     for (const auto& c : cases) {
@@ -350,6 +365,27 @@ TEST(BuilderRules, RefusalsOfOneText) {
         EXPECT_EQ(UnevenQuotes(c.text), c.quotes) << c.text;
         EXPECT_EQ(LooksLikeFragment(c.text), c.fragment) << c.text;
     }
+
+    QualityData q;
+    std::string error;
+    ASSERT_TRUE(ReadQualityData(Fixture("data"), q, error)) << error;
+    EXPECT_TRUE(q.Machine.Matches("You have new mail.")) << "machine-text.txt";
+    EXPECT_TRUE(q.Machine.Matches("There are no kettles on this system."));
+    EXPECT_FALSE(q.Machine.Matches("You have a new kettle, and it sings."));
+
+    // The "X do it Y" slogans of innuendo; "do it" in a sentence of its own stays.
+    EXPECT_TRUE(DoItSlogan("Kettle makers do it with steam."));
+    EXPECT_TRUE(DoItSlogan("A teapot always does it on the same side."));
+    EXPECT_FALSE(DoItSlogan("I don't do it for the tea."));
+    EXPECT_FALSE(DoItSlogan("There is never time to do it right, but always time to do it over."));
+    EXPECT_FALSE(DoItSlogan("Tea is best when you do it slowly and with care, they say."));
+
+    // A line of a scene: the whole attribution names a character.
+    const std::set<std::string> speakers = {"captain kettle"};
+    EXPECT_TRUE(SaidInAScene("Pour it now, kid. -- Captain Kettle", speakers));
+    EXPECT_FALSE(SaidInAScene("Pour it now, kid. -- Captain Kettle Jones", speakers));
+    EXPECT_FALSE(SaidInAScene("Captain Kettle pours it now.", speakers));
+    EXPECT_TRUE(q.SceneSpeakers.count("han solo")) << "scene-speakers.txt, lower case";
 
     PhraseList tone;
     for (const char* e : {"kettle", "boil*", "out and shot"}) tone.Add(e);
@@ -551,12 +587,16 @@ void WriteCollections(const fs::path& root) {
     definition += "Definer's Law: a law is no definition.\n%\nQOTD: a quote of the day is no definition.\n%\n";
     mottos += "A fixture motto that is far too long for the one row of the start-up screen, truly.\n%\n"
               "the fixture motto that is only a piece of one.\n%\nAn insider motto nobody else gets.\n%\n";
+    // A saying the left-out file holds too stays out; so does a system's notice.
+    quote += "Fixture twin saying that a left-out file holds as well.\n\t\t-- Writer Twin\n%\n"
+             "You have new mail in the fixture spool today.\n\t\t-- Writer Spool\n%\n";
     WriteFile(fortunes / "quote", quote);
     WriteFile(fortunes / "laws", laws);
     WriteFile(fortunes / "excuses", excuses);
     WriteFile(fortunes / "definition", definition);
     WriteFile(fortunes / "mottos", mottos);
-    WriteFile(fortunes / "banned", "A banned file no mapping may use.\n%\n");
+    WriteFile(fortunes / "banned", "A banned file no mapping may use.\n%\n"
+                                   "Fixture twin saying that a left-out file holds as well!\n%\n");
 
     fs::path cal = root / "usr/share/calendar";
     std::string events = "/* fixture events */\nLANG=UTF-8\n\n", births, feasts;
@@ -585,6 +625,13 @@ void WriteCollections(const fs::path& root) {
     std::string in = header, iv = header, ia = header, ir = header, counts;
     dn += "00000100 10 n 01 slang 0 000 | informal language\n";
     in += "slang n 1 0 1 0 00000100\n";
+    // A phrase filed under a field of terms (law) is that field's term, no idiom.
+    dn += "00000400 14 n 01 law 0 000 | a fixture field of terms\n";
+    dv += "00000500 29 v 01 " + ("zv" + Letters(0)) + "_the_" + ("zq" + Letters(1)) +
+          " 0 001 ;c 00000400 n 0000 00 | to plead a pretend matter; \"we " + ("zv" + Letters(0)) + " the " +
+          ("zq" + Letters(1)) + " today\"\n";
+    iv += "zv" + Letters(0) + "_the_zq" + Letters(1) + " v 1 1 ;c 1 0 00000500\n";
+    counts += "zv" + Letters(0) + "_the_zq" + Letters(1) + "%2:29:00:: 1 2\n";
     for (int i = 0; i < 400; ++i) {
         std::string w = "zq" + Letters(i), off = std::to_string(10000000 + i);
         dn += off + " 03 n 01 " + w + " 0 000 | a made-up thing of the fixture; \"the " + w + " stood there\"\n";
@@ -666,6 +713,11 @@ TEST(BuilderBuild, FixtureCollectionsGiveAFullDatabase) {
     EXPECT_EQ(joined.find("Denied saying"), std::string::npos);
     EXPECT_EQ(joined.find("Far too short"), std::string::npos);
     EXPECT_EQ(joined.find("banned"), std::string::npos);
+    EXPECT_EQ(joined.find("twin saying"), std::string::npos) << "a left-out file's saying";
+    EXPECT_EQ(joined.find("new mail"), std::string::npos) << "machine-text.txt";
+    long left_out = 0;
+    for (const auto& b : result.Boxes) left_out += b.Drops.Get(Rule::LeftOut);
+    EXPECT_GE(left_out, 1) << "the twin of the left-out file is refused, not merely not drawn";
     EXPECT_EQ(joined.find("zqslng"), std::string::npos) << "a slang sense";
     EXPECT_EQ(joined.find("zqvulg"), std::string::npos) << "a vulgar sense";
     EXPECT_EQ(joined.find("Definer's Law"), std::string::npos) << "laws=no";
@@ -678,6 +730,8 @@ TEST(BuilderBuild, FixtureCollectionsGiveAFullDatabase) {
     EXPECT_EQ(joined.find("Denied by its text"), std::string::npos);
     EXPECT_EQ(joined.find("QOTD"), std::string::npos) << "no definition";
     EXPECT_EQ(joined.find(" up (verb)"), std::string::npos) << "a verb with one particle";
+    EXPECT_EQ(joined.find("zv" + Letters(0) + " the zq" + Letters(1)), std::string::npos) << "a term of law";
+    EXPECT_EQ(result.Boxes[9].Candidates, 400) << "the 400 idioms of the fixture, not the term";
     EXPECT_EQ(boxes[7][0].rfind("The w", 0), 0u) << "the source's header cut: " << boxes[7][0];
     EXPECT_NE(boxes[7][0].find(" is resting."), std::string::npos) << boxes[7][0];
     EXPECT_EQ(boxes[8][0].rfind("zq", 0), 0u);

@@ -98,12 +98,13 @@ const char* ScreenSaying(std::string& text, const BoxRule& box, const QualityDat
     text = CleanMarkup(CutSourceHeader(FoldSpace(text), q.Headers));
     if (text.size() < static_cast<size_t>(min_length)) return Rule::Short;
     if (q.Blocked.Blocks(text)) return Rule::Blocklist;
-    if (q.Tone.Matches(text)) return Rule::Tone;
-    if (HasAddress(text)) return Rule::Address;
+    if (q.Tone.Matches(text) || DoItSlogan(text)) return Rule::Tone;
+    if (HasAddress(text) || q.Machine.Matches(text)) return Rule::Address;
+    if (q.LeftOut.count(NearKey(text))) return Rule::LeftOut;
     if (UnevenQuotes(text)) return Rule::Quotes;
     if (box.Form == "definition") {
         if (!IsDefinitionForm(text, q.NotTerms)) return Rule::NotDefinition;
-    } else if (LooksLikeFragment(text)) {
+    } else if (LooksLikeFragment(text) || SaidInAScene(text, q.SceneSpeakers)) {
         return Rule::Fragment;
     }
     return nullptr;
@@ -155,11 +156,12 @@ bool Gather(const BoxRule& box, Collections& in, const QualityData& q, int min_l
         c.Text = text;
         if (day != 0) {
             // Dated facts are not jokes: the blocklist is not applied to them.
-            if (box.Dated == "plain") c.Text = CutWeekendNote(text);
+            c.Text = TypewriterQuotes(text);
+            if (box.Dated == "plain") c.Text = CutWeekendNote(c.Text);
             for (size_t p; (p = c.Text.find(" )")) != std::string::npos;) c.Text.erase(p, 1);
             if (box.Dated == "year") {
                 std::string body, year;
-                if (SplitTrailingYear(text, body, year) || SplitInnerYear(text, body, year)) {
+                if (SplitTrailingYear(c.Text, body, year) || SplitInnerYear(c.Text, body, year)) {
                     c.Text = body;
                     c.Year = year;
                 } else if (YearInMiddle(text)) {
@@ -398,6 +400,17 @@ bool AssembleContent(const BuildOptions& options, BuildResult& result) {
     const uint64_t seed = Fnv64(map.Seed);
     Collections in;
     in.Root = options.SourceRoot;
+    // A file is left out for what it holds; its sayings stay out when another file
+    // holds them too. An excluded file that is not installed leaves nothing out.
+    for (const std::string& ex : map.Excluded) {
+        if (ex.compare(0, 8, "fortune ") != 0) continue;
+        std::string missing;
+        if (const auto* entries = in.Fortune(ex.substr(8), missing))
+            for (const auto& e : *entries) {
+                std::string key = NearKey(CleanMarkup(FoldSpace(FortuneText(e))));
+                if (key.size() >= 12) q.LeftOut.insert(key);
+            }
+    }
 
     const size_t n = map.Boxes.size();
     std::vector<std::vector<Candidate>> cands(n);
@@ -455,11 +468,13 @@ bool AssembleContent(const BuildOptions& options, BuildResult& result) {
                 if (text.size() > MottoWidth) refused = Rule::MottoLong;
                 else if (text.size() < static_cast<size_t>(map.MinLength)) refused = Rule::Short;
                 else if (q.Blocked.Blocks(text)) refused = Rule::Blocklist;
-                else if (q.Tone.Matches(text)) refused = Rule::Tone;
+                else if (q.Tone.Matches(text) || DoItSlogan(text)) refused = Rule::Tone;
                 else if (q.InJokes.Matches(text)) refused = Rule::InJoke;
-                else if (HasAddress(text)) refused = Rule::Address;
+                else if (HasAddress(text) || q.Machine.Matches(text)) refused = Rule::Address;
+                else if (q.LeftOut.count(NearKey(body))) refused = Rule::LeftOut;
                 else if (UnevenQuotes(text)) refused = Rule::Quotes;
-                else if (!MottoForm(text) || LooksLikeFragment(text)) refused = Rule::MottoForm;
+                else if (!MottoForm(text) || LooksLikeFragment(text) || SaidInAScene(text, q.SceneSpeakers))
+                    refused = Rule::MottoForm;
                 else if (!Showable(text, 7)) refused = Rule::Fit;
                 if (refused) {
                     md.Add(refused);

@@ -34,6 +34,7 @@ inline constexpr const char* Short = "too short";
 inline constexpr const char* Blocklist = "word blocklist";
 inline constexpr const char* Tone = "tone filter";
 inline constexpr const char* Address = "e-mail or network address";
+inline constexpr const char* LeftOut = "in a left-out file";
 inline constexpr const char* Quotes = "odd quotes or folded sayings";
 inline constexpr const char* Fragment = "fragment";
 inline constexpr const char* NotDefinition = "not a definition";
@@ -73,6 +74,8 @@ struct PhraseList {
 // Cleaning: each gives the text as the box shows it.
 // A source's own header at the start ("BOFH excuse:"), the rest made a sentence.
 std::string CutSourceHeader(const std::string& text, const std::vector<std::string>& headers);
+// ``Typewriter'' quotes made plain double quotes, `this' made 'this'.
+std::string TypewriterQuotes(const std::string& text);
 // Typewriter quotes, *emphasis*, _underline_, "[... Ed.]" notes, a "-Name" attribution
 // turned into " -- Name", and an address cut from an attribution.
 std::string CleanMarkup(const std::string& text);
@@ -82,7 +85,14 @@ std::string CutWeekendNote(const std::string& text);
 // Refusals: true (or false for the Is... forms) keeps the text out.
 bool HasAddress(const std::string& text);
 bool UnevenQuotes(const std::string& text);
+// Lines of verse folded into one: a small word of a sentence's middle in capitals after
+// a word in lower case ("we may eat your dust But when").
+bool FoldedVerse(const std::string& text);
 bool LooksLikeFragment(const std::string& text);
+// "Kettle makers do it with steam": the slogan series of innuendo.
+bool DoItSlogan(const std::string& text);
+// A saying whose whole attribution is a character of a film or series (lower case).
+bool SaidInAScene(const std::string& text, const std::set<std::string>& speakers);
 // "term: definition", the term not one of not_terms (prefixes, any case).
 bool IsDefinitionForm(const std::string& text, const std::vector<std::string>& not_terms);
 bool YearInMiddle(const std::string& text);
@@ -206,6 +216,9 @@ struct QualityData {
     PhraseList Tone;                     // tone.txt: one word, prefix* or phrase a line
     PhraseList InJokes;                  // in-jokes.txt: the same, for the mottos
     PhraseList NoBirthday;               // no-birthday.txt: births a dated box does not show
+    PhraseList Machine;                  // machine-text.txt: a system's own notices
+    std::set<std::string> SceneSpeakers; // scene-speakers.txt: folded, lower case
+    std::set<std::string> LeftOut;       // NearKey of every entry of the files the mapping excludes
     std::vector<std::string> Headers;    // headers.txt: source headers cut from a text's start
     std::vector<std::string> NotTerms;   // not-terms.txt: heads that make no Definition
     std::set<std::string> FunctionWords; // function-words.txt

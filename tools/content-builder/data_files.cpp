@@ -227,11 +227,13 @@ std::string PairKey(const std::string& a, const std::string& b) {
 }
 
 bool ReadQualityData(const std::string& dir, QualityData& out, std::string& error) {
-    std::vector<std::string> tone, jokes, pairs, births;
+    std::vector<std::string> tone, jokes, pairs, births, machine, speakers;
     if (!ReadBlocklist(dir + "/blocklist.txt", out.Blocked, error) ||
         !ReadEntries(dir + "/tone.txt", tone, error) || !ReadEntries(dir + "/in-jokes.txt", jokes, error) ||
         !ReadEntries(dir + "/headers.txt", out.Headers, error) ||
         !ReadEntries(dir + "/no-birthday.txt", births, error) ||
+        !ReadEntries(dir + "/machine-text.txt", machine, error) ||
+        !ReadEntries(dir + "/scene-speakers.txt", speakers, error) ||
         !ReadEntries(dir + "/not-terms.txt", out.NotTerms, error) ||
         !ReadEntries(dir + "/not-opposites.txt", pairs, error) ||
         !ReadWordSet(dir + "/function-words.txt", out.FunctionWords, error) ||
@@ -243,6 +245,8 @@ bool ReadQualityData(const std::string& dir, QualityData& out, std::string& erro
     for (const auto& t : tone) out.Tone.Add(t);
     for (const auto& j : jokes) out.InJokes.Add(j);
     for (const auto& b : births) out.NoBirthday.Add(b);
+    for (const auto& m : machine) out.Machine.Add(m);
+    for (const auto& w : speakers) out.SceneSpeakers.insert(Lower(w));
     for (const auto& p : pairs) {
         size_t slash = p.find('/');
         if (slash == std::string::npos) {

@@ -60,8 +60,9 @@ const std::vector<RuleReason>& RuleReasons() {
         {Rule::Script, "the text holds characters of another script that code page 437 lacks"},
         {Rule::Short, "shorter than the box's shortest text: a dot, a name, half a line"},
         {Rule::Blocklist, "a word of blocklist.txt: swearing, sex, slurs, drink, faith and party jokes"},
-        {Rule::Tone, "a word or phrase of tone.txt: violence, crime figures, put-downs"},
-        {Rule::Address, "an e-mail or network address, a device path or a log line: machine text"},
+        {Rule::Tone, "a word or phrase of tone.txt (violence, crime figures, put-downs) or an \"X do it Y\" slogan"},
+        {Rule::Address, "an e-mail or network address, a device path, a log line or a system's notice (machine-text.txt): machine text"},
+        {Rule::LeftOut, "the same saying is in a file the mapping leaves out (in-jokes, politics, ...): it stays out here too"},
         {Rule::Quotes, "an odd number of double quotes, or sayings folded into one: the text was cut or garbled"},
         {Rule::Fragment, "a piece of a list, a procedure or a longer text that needs what is left out"},
         {Rule::NotDefinition, "a Definition must read \"term: definition\", not a quote, a list or a slogan"},
@@ -141,12 +142,16 @@ std::string CutSourceHeader(const std::string& text, const std::vector<std::stri
     return text;
 }
 
-std::string CleanMarkup(const std::string& in) {
+std::string TypewriterQuotes(const std::string& in) {
     std::string t = in;
-    // ``quoted'' and `quoted' in the typewriter style.
     for (size_t p; (p = t.find("``")) != std::string::npos;) t.replace(p, 2, "\"");
     for (size_t p; (p = t.find("''")) != std::string::npos;) t.replace(p, 2, "\"");
     std::replace(t.begin(), t.end(), '`', '\'');
+    return t;
+}
+
+std::string CleanMarkup(const std::string& in) {
+    std::string t = TypewriterQuotes(in);
     // [... Ed.] notes of the collection's editors.
     for (size_t open = t.find('['); open != std::string::npos; open = t.find('[', open)) {
         size_t close = t.find(']', open);
@@ -178,10 +183,12 @@ std::string CleanMarkup(const std::string& in) {
         }
         t = out;
     }
-    // "... words. -Name" and "... words. --Name": the attribution in the usual form.
+    // "... words. -Name", "... words. --Name" and "... words." - Name": the attribution
+    // in the usual form.
     for (size_t dash = t.rfind(" -"); dash != std::string::npos && dash > 0;) {
         size_t name = dash + 2;
         if (name < t.size() && t[name] == '-') ++name;
+        else if (name + 1 < t.size() && t[name] == ' ' && t[dash - 1] == '"') ++name;  // "..." - Name
         if (name < t.size() && t[name] == ' ') break;  // " -- Name" already
         if (name >= t.size() || !IsUpper(t[name])) break;
         std::string who = t.substr(name);
@@ -192,6 +199,24 @@ std::string CleanMarkup(const std::string& in) {
         if (before != '.' && before != '!' && before != '?' && before != '"') break;
         t = t.substr(0, dash) + " -- " + who;
         break;
+    }
+    // "... of the soul. Name Name, (People)": an attribution with its people in brackets
+    // and no dash, made "... of the soul. -- Name Name (People)".
+    if (!t.empty() && t.back() == ')' && t.find(" -- ") == std::string::npos) {
+        size_t open = t.rfind(", (");
+        size_t stop = open == std::string::npos ? std::string::npos : t.find_last_of(".!?", open);
+        if (stop != std::string::npos && stop + 2 < open && t[stop + 1] == ' ') {
+            std::string who = t.substr(stop + 2, open - stop - 2);
+            bool name = !who.empty() && std::count(who.begin(), who.end(), ' ') <= 3 && who.size() <= 30;
+            for (size_t i = 0; name && i < who.size(); ++i)
+                name = (i > 0 && who[i - 1] != ' ') || IsUpper(who[i]);
+            if (name) t = t.substr(0, stop + 1) + " -- " + who + " " + t.substr(open + 2);
+        }
+    }
+    // A blank left before the closing quote: "... place. " -- Name".
+    for (const char* gap : {". \" -- ", "! \" -- ", "? \" -- "}) {
+        size_t p = t.find(gap);
+        if (p != std::string::npos) t.erase(p + 1, 1);
     }
     // An attribution's address: "Name <someone@example.org>" or "(someone@example.org)".
     size_t attr = t.rfind(" -- ");
@@ -255,8 +280,36 @@ bool HasAddress(const std::string& text) {
     return false;
 }
 
+bool FoldedVerse(const std::string& text) {
+    // A word that starts no sentence in the middle of one: only a new line of verse
+    // gives it a capital. Names and titles are nouns, so only small words count.
+    static const char* const Small[] = {"And", "But", "Or", "Nor", "Is", "Are", "Was", "Were", "We", "You",
+                                        "You'll", "They", "It's", "Brings", "To", "With", "Who", "That",
+                                        "Can", "Could", "Shall", "Should", "Would", "Must", "Themselves",
+                                        "Himself", "Herself", "Itself", "Which"};
+    std::string body = WithoutAttribution(text);
+    size_t pos = 0;
+    while (pos < body.size()) {
+        size_t end = body.find(' ', pos);
+        if (end == std::string::npos) break;
+        std::string word = body.substr(pos, end - pos);
+        size_t next_end = body.find(' ', end + 1);
+        std::string next = body.substr(end + 1, next_end == std::string::npos ? std::string::npos : next_end - end - 1);
+        while (!next.empty() && (next.back() == ',' || next.back() == '.' || next.back() == '!' || next.back() == '?'))
+            next.pop_back();
+        bool lower_word = word.size() >= 2 && IsLower(word[0]) &&
+                          (IsLower(word.back()) || (word.back() == ',' && IsLower(word[word.size() - 2])));
+        if (lower_word)
+            for (const char* s : Small)
+                if (next == s) return true;
+        pos = end + 1;
+    }
+    return false;
+}
+
 bool UnevenQuotes(const std::string& text) {
     if (std::count(text.begin(), text.end(), '"') % 2 != 0) return true;
+    if (FoldedVerse(text)) return true;
     std::string body = WithoutAttribution(text);
     // Lines of verse folded into one: a capital "A" article after a small word with no
     // stop between ("crossing the fine line A silly driver").
@@ -293,6 +346,9 @@ bool LooksLikeFragment(const std::string& text) {
     // A note in brackets at the start speaks of a text that is not there; a text that
     // opens with other punctuation (": is not ...") is a piece of one.
     if (IsLower(text[0]) || text[0] == '.' || text[0] == '[') return true;
+    // A quotation that opens with dots ("...a most excellent") or in lower case is cut
+    // from a longer one.
+    if (text.compare(0, 2, "\".") == 0 || (text.size() > 1 && text[0] == '"' && IsLower(text[1]))) return true;
     if (!IsAlpha(text[0]) && !IsNum(text[0]) && text[0] != '"' && text[0] != '\'' && text[0] != '(') return true;
     std::string body = WithoutAttribution(text);
     while (!body.empty() && body.back() == ' ') body.pop_back();
@@ -327,6 +383,32 @@ bool LooksLikeFragment(const std::string& text) {
     while (i < body.size() && IsNum(body[i])) ++i;
     if (i > digits && i < body.size() && (body[i] == '.' || body[i] == ')')) return true;
     return false;
+}
+
+bool DoItSlogan(const std::string& text) {
+    // "Kettle makers do it with steam": the bumper-sticker series whose "it" is sex. The
+    // subject is a few words that are no pronoun or helper ("I don't do it", "time to do it").
+    std::vector<std::string> words = LowerWords(WithoutAttribution(text));
+    static const std::set<std::string> Not = {"i", "you", "we", "they", "he", "she", "to", "dont", "doesnt",
+                                              "not", "can", "cant", "will", "wont", "must", "should",
+                                              "never", "who", "that", "how", "why", "what", "lets", "please",
+                                              "just", "and", "or", "if", "when", "would", "could", "did"};
+    if (words.size() > 14) return false;
+    for (size_t i = 1; i + 2 < words.size() && i <= 4; ++i) {
+        if ((words[i] != "do" && words[i] != "does") || words[i + 1] != "it") continue;
+        for (size_t k = 0; k < i; ++k)
+            if (Not.count(words[k])) return false;
+        return true;
+    }
+    return false;
+}
+
+bool SaidInAScene(const std::string& text, const std::set<std::string>& speakers) {
+    size_t at = text.rfind(" -- ");
+    if (at == std::string::npos) return false;
+    std::string who;
+    for (char c : text.substr(at + 4)) who.push_back(ToLower(c));
+    return speakers.count(who) != 0;
 }
 
 bool IsDefinitionForm(const std::string& text, const std::vector<std::string>& not_terms) {

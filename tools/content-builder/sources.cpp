@@ -706,6 +706,21 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
         auto it = d.Synsets.find(Key(file, off));
         return it == d.Synsets.end() ? nullptr : &it->second;
     };
+    const std::vector<std::string> term_fields =
+        OptionList(options, "term-fields", "law,computer_science,chemistry,music,navigation,medicine,"
+                                           "military,physics,biology,anatomy,mathematics,linguistics,"
+                                           "grammar,finance,economics,statistics,electronics,pathology");
+    auto term_of_field = [&](const Synset& s) {
+        for (const auto& p : s.Pointers) {
+            if (p.Symbol != ";c") continue;
+            const Synset* domain = find(p.File, p.Offset);
+            if (!domain) continue;
+            for (const auto& w : domain->Words)
+                for (const auto& field : term_fields)
+                    if (LowerCopy(w) == field) return true;
+        }
+        return false;
+    };
     // A sense marked as slang, vulgar or offensive, by its usage domain or its gloss.
     auto marked = [&](const Synset& s) {
         for (const auto& p : s.Pointers) {
@@ -849,7 +864,7 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
                     thin = (ws.size() == 3 && content <= 1) ||
                            (f == 1 && ws.size() == 3 && q.LightVerbs.count(ws[0]));
                 }
-                bool was_marked = false, literal = false, of_kind = !(idiom && f == 0);
+                bool was_marked = false, literal = false, term = false, of_kind = !(idiom && f == 0);
                 for (uint32_t off : e.Offsets) {
                     const Synset* s = find(f, off);
                     if (!s) continue;
@@ -861,6 +876,13 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
                     of_kind = true;
                     if (marked(*s)) {
                         was_marked = true;
+                        continue;
+                    }
+                    // A sense WordNet files under a field of terms (law, chemistry,
+                    // computing) is a term of that field, no idiom: "probable cause".
+                    // Sports and games lend their phrases to everyday speech.
+                    if (idiom && term_of_field(*s)) {
+                        term = true;
                         continue;
                     }
                     std::string def;
@@ -905,7 +927,7 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
                     best_gloss = first_gloss;
                 }
                 if (best.empty()) {
-                    drops.Add(!of_kind ? Rule::NotIdiom : was_marked ? Rule::Marked
+                    drops.Add(!of_kind || term ? Rule::NotIdiom : was_marked ? Rule::Marked
                               : literal ? Rule::Literal : Rule::NoExample);
                     continue;
                 }
