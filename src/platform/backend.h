@@ -40,8 +40,9 @@ bool BackendMonochrome();
 // Hands the terminal over for an outside program, and takes it back (with a repaint).
 void BackendSuspend();
 void BackendResume();
-// The process id of the outside program that runs now (0 when it has ended): a SIGTERM
-// or SIGHUP meanwhile is passed on to it, and the program ends once it has ended.
+// The process id of the outside program that runs now (0 when it has ended): a signal
+// from outside meanwhile that would end the program (SIGTERM, SIGHUP, SIGUSR1, ...) is
+// passed on to it, and the program ends by it once the outside program has ended.
 void BackendOutsideProgram(int pid);
 // The program ends with this exit code: the final screen stays, the terminal is restored.
 void BackendFinish(int code);

@@ -60,8 +60,9 @@ int MessagesFile() {
     return fd;
 }
 
-// The terminal back first, then the command's own words, then the report.
-[[noreturn]] void Fail(int code, SourceLocation at = SourceLocation::current()) {
+// The terminal back first, then the command's own words, then the report, with a line
+// that names the command (its first word, as the setting gives it) and the reason.
+[[noreturn]] void Fail(int code, const char* reason, SourceLocation at = SourceLocation::current()) {
     BackendFinish(code);
     if (Running.Messages >= 0) {
         char text[2048];
@@ -71,7 +72,16 @@ int MessagesFile() {
             (void)w;
         }
     }
-    RuntimeError(code, at);
+    const char* name = Setting();
+    while (*name == ' ') ++name;
+    char line[1024];
+    std::snprintf(line, sizeof line, "Print command %.*s: %s", static_cast<int>(std::strcspn(name, " ")), name,
+                  reason);
+    RuntimeErrorSaying(code, line, at);
+}
+
+[[noreturn]] void FailBy(int err, SourceLocation at = SourceLocation::current()) {
+    Fail(IoErrorFromErrno(err, true), std::strerror(err), at);
 }
 
 [[noreturn]] void StartChild(char** words, int input, int output, int errorPipe) {
@@ -103,18 +113,18 @@ void PrintJobBegin(Printer& p) {
     char text[4096];
     std::snprintf(text, sizeof text, "%s", setting);
     char* words[MaxWords + 1];
-    if (SplitWords(text, words) == 0) RuntimeError(2);  // a "|" alone names no command
+    if (SplitWords(text, words) == 0) RuntimeErrorSaying(2, "ORVANEL_PRINTER: no command after the \"|\"");
 
     int input[2], errorPipe[2];
-    if (pipe2(input, O_CLOEXEC) != 0) RuntimeError(IoErrorFromErrno(errno, true));
-    if (pipe2(errorPipe, O_CLOEXEC) != 0) RuntimeError(IoErrorFromErrno(errno, true));
+    if (pipe2(input, O_CLOEXEC) != 0) FailBy(errno);
+    if (pipe2(errorPipe, O_CLOEXEC) != 0) FailBy(errno);
     Running.Messages = MessagesFile();
 
     pid_t pid = fork();
     if (pid == 0) StartChild(words, input[0], Running.Messages, errorPipe[1]);
     close(input[0]);
     close(errorPipe[1]);
-    if (pid < 0) RuntimeError(IoErrorFromErrno(errno, true));
+    if (pid < 0) FailBy(errno);
     Running.Pid = pid;
 
     // Nothing comes through the error pipe once the command is started.
@@ -127,7 +137,7 @@ void PrintJobBegin(Printer& p) {
         close(input[1]);
         waitpid(pid, nullptr, 0);
         Running.Pid = -1;
-        Fail(IoErrorFromErrno(err, true));
+        FailBy(err);
     }
 
     // A command that stops reading makes the write fail, and the report follows.
@@ -147,9 +157,17 @@ void PrintJobEnd(Printer& p) {
     pid_t done;
     do done = waitpid(Running.Pid, &status, 0);
     while (done < 0 && errno == EINTR);
+    int waitError = errno;
     Running.Pid = -1;
     sigaction(SIGPIPE, &Running.SavedPipe, nullptr);
-    if (done < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail(PrintFailed);
+    char reason[64] = "";
+    if (done < 0)
+        std::snprintf(reason, sizeof reason, "%s", std::strerror(waitError));
+    else if (WIFSIGNALED(status))
+        std::snprintf(reason, sizeof reason, "ended by signal %d", WTERMSIG(status));
+    else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::snprintf(reason, sizeof reason, "ended with exit code %d", WEXITSTATUS(status));
+    if (*reason) Fail(PrintFailed, reason);
     close(Running.Messages);
     Running.Messages = -1;
 }

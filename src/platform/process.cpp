@@ -23,12 +23,10 @@ int ProcessRun(const char* path, const char* const* argv) {
     sigemptyset(&ignore.sa_mask);
     for (int i = 0; i < 2; ++i) sigaction(HeldSignals[i], &ignore, &saved[i]);
 
-    // A SIGTERM or SIGHUP from here on is passed on to the child: it waits until the
-    // backend knows the child's id.
+    // A signal from outside that would end the program is passed on to the child from
+    // here on: it waits until the backend knows the child's id.
     sigset_t ending, before;
-    sigemptyset(&ending);
-    sigaddset(&ending, SIGTERM);
-    sigaddset(&ending, SIGHUP);
+    sigfillset(&ending);
     sigprocmask(SIG_BLOCK, &ending, &before);
     pid_t pid = fork();
     if (pid == 0) {

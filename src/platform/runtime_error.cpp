@@ -53,6 +53,14 @@ void RuntimeError(int code, SourceLocation at) {
     std::exit(code);
 }
 
+void RuntimeErrorSaying(int code, const char* line, SourceLocation at) {
+    BackendFinish(code);
+    ReportLine(code, at);
+    std::fprintf(stderr, "%s\n", line);
+    std::fflush(stderr);
+    std::exit(code);
+}
+
 void RuntimeError(int code, const char* path, int err, SourceLocation at) {
     BackendFinish(code);
     ReportLine(code, at);

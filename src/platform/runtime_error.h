@@ -16,6 +16,9 @@
 // path (a name without a directory is in the working directory), and why: the system's
 // text for err, or when err is 0 what the program found ("not open for reading").
 [[noreturn]] void RuntimeError(int code, const char* path, int err, SourceLocation at = SourceLocation::current());
+// The same report with a line after it in the caller's words, for what is no file nor
+// device (a command, a setting): what failed, and why.
+[[noreturn]] void RuntimeErrorSaying(int code, const char* line, SourceLocation at = SourceLocation::current());
 
 // The program's error number for an errno; writing tells a disk write error from a read.
 int IoErrorFromErrno(int err, bool writing);

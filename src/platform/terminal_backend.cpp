@@ -54,7 +54,7 @@ volatile sig_atomic_t Taken = 0;          // raw mode and our drawing are in for
 volatile sig_atomic_t RepaintWanted = 0;  // the terminal's contents are not what we drew
 volatile sig_atomic_t SizeChanged = 0;
 volatile sig_atomic_t OutsidePid = 0;    // the outside program that has the terminal
-volatile sig_atomic_t EndingSignal = 0;  // a SIGTERM or SIGHUP passed on to it: ours once it ends
+volatile sig_atomic_t EndingSignal = 0;  // a signal passed on to it: ours once it ends
 
 // What the restore routine writes: built after every present into the buffer not in
 // use, then switched to, so a handler never sees one half built.
@@ -286,10 +286,17 @@ void EndBySignal(int sig) {
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
+// The signals of a fault of the program itself: these end it at once, whoever runs.
+bool IsFaultSignal(int sig) {
+    return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGABRT || sig == SIGTRAP ||
+           sig == SIGSYS;
+}
+
 void OnEndingSignal(int sig) {
-    if ((sig == SIGTERM || sig == SIGHUP) && HandedOver && OutsidePid > 0) {
+    if (!IsFaultSignal(sig) && HandedOver && OutsidePid > 0) {
         // The editor has the terminal: it hears the signal and ends in its own way
-        // (saving what it can); the program ends once it has.
+        // (saving what it can); the program ends once it has. Ended now, the program
+        // would leave the editor running beside the shell, on the same terminal.
         int saved = errno;
         kill(static_cast<pid_t>(OutsidePid), sig);
         EndingSignal = sig;

@@ -50,6 +50,7 @@ int OrvanelMain(int argc, char** argv) {
     ConsoleInit();
     PrinterOpen(State.PrinterFile);
     StartUp(argc, argv);
+    if (!HomeInUse()) OnceDailyKeep(argc, argv);
     RunOptionLoop();
 
     State.ExitRequested = 0;

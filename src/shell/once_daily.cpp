@@ -66,19 +66,30 @@ void KeepDate(const char* path, const char* date) {
 
 }  // namespace
 
-bool OnceDailyAlreadyRun(int argc, char** argv) {
+namespace {
+
+// The date file's path and today's date (YYYY-MM-DD); false without /O or without a home.
+bool DateFileAndToday(int argc, char** argv, char (&path)[1024], char (&today)[DateLength + 1]) {
     if (!OptionGiven(argc, argv, 'O')) return false;
     const char* home = HomeDirectory();
     if (*home == 0) return false;
-    char name[1024], path[1024];
+    char name[1024];
     std::snprintf(name, sizeof name, "%s/%s", home, DateFileName);
     ResolveFileName(name, path, sizeof path);
-
     SystemDate d = BackendDate();
-    char today[DateLength + 1];
     std::snprintf(today, sizeof today, "%04u-%02u-%02u", d.Year % 10000u, d.Month % 100u, d.Day % 100u);
-    char kept[DateLength];
-    if (ReadKeptDate(path, kept) && std::memcmp(kept, today, DateLength) == 0) return true;
-    KeepDate(path, today);
-    return false;
+    return true;
+}
+
+}  // namespace
+
+bool OnceDailyAlreadyRun(int argc, char** argv) {
+    char path[1024], today[DateLength + 1], kept[DateLength];
+    if (!DateFileAndToday(argc, argv, path, today)) return false;
+    return ReadKeptDate(path, kept) && std::memcmp(kept, today, DateLength) == 0;
+}
+
+void OnceDailyKeep(int argc, char** argv) {
+    char path[1024], today[DateLength + 1];
+    if (DateFileAndToday(argc, argv, path, today)) KeepDate(path, today);
 }

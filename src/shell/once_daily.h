@@ -1,12 +1,16 @@
 /*
 ** Option /O, "Load only once daily": the date of the last run with /O is kept in a small
 ** file in home, LastRun.Dat (one line, YYYY-MM-DD). A run with /O on that same day ends
-** at once, writing nothing; any other run with /O writes today there and goes on as
-** without it. The file is a convenience: one that is missing or cannot be read counts as
-** "not run today", and one that cannot be written does not stop the run.
+** at once, writing nothing; any other run with /O that gets its home (not in use by
+** another run) writes today there and goes on as without it. The file is a
+** convenience: one that is missing or cannot be read counts as "not run today", and one
+** that cannot be written does not stop the run.
 */
 #pragma once
 
 // True when the parameters give /O (as the option loop would take it) and the program
-// already ran with /O today; otherwise records today when they give /O, and gives false.
+// already ran with /O today.
 bool OnceDailyAlreadyRun(int argc, char** argv);
+// Records today when the parameters give /O: called once the run has its home, so that a
+// run that found the home in use by another run (and greeted nobody) is not the day's run.
+void OnceDailyKeep(int argc, char** argv);

@@ -31,11 +31,14 @@ constexpr const char* Usage =
     "  G  go to a date (MM/DD or MM/DD/YYYY)   arrows, Enter  choose a group\n"
     "\n"
     "Files, in Orvanel's home ($ORVANEL_HOME, else ~/.local/share/orvanel):\n"
-    "  ORVANEL.INI  settings                  ORVANEL.DAT  the daily texts\n"
-    "  Dates.Txt    reminders                 CLIP.TXT     the last search hit\n"
+    "  ORVANEL.INI  settings                  Dates.Txt    reminders\n"
     "  Diary.Txt, ToDo.Txt, Calls.Txt         the rest of the Data group\n"
-    "  *.PIM        the Life Planner files    npad         the editor it runs\n"
+    "  *.PIM        the Life Planner files    CLIP.TXT     the last search hit\n"
     "  LastRun.Dat  the day of the last start with /O\n"
+    "Read from share/orvanel beside the program unless the home has its own copy\n"
+    "(a home named by ORVANEL_HOME has all its files itself):\n"
+    "  ORVANEL.DAT  the daily texts           Mottos.Dat   the mottos\n"
+    "  MANUAL.DOC   the manual                npad         the editor it runs\n"
     "\n"
     "Environment:\n"
     "  ORVANEL_HOME     the home directory\n"
@@ -46,7 +49,7 @@ constexpr const char* Usage =
     "  NO_COLOR         black and white\n"
     "  ESCDELAY         milliseconds to wait after Esc for the rest of a key\n"
     "\n"
-    "The manual: \"man orvanel\", and MANUAL.DOC in the home (F2, Manual.Doc).\n";
+    "The manual: \"man orvanel\", and MANUAL.DOC (F2, Manual.Doc).\n";
 
 }  // namespace
 

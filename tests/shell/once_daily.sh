@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Option /O: the first run of a day writes the date file and runs; a second run that day
-# ends at once with exit code 0 and writes nothing; a new day runs again. A date file
+# ends at once with exit code 0 and writes nothing; a new day runs again. A run that
+# found the home in use by another run has not run for the day. A date file
 # that cannot be read counts as "not run today", one that cannot be written does not
 # stop the run. The real program does the same from a login shell, output redirected.
 set -euo pipefail
@@ -77,6 +78,19 @@ for i in 1 2; do
     [ -s "$work/out" ] && [ "$code" = 0 ] || { echo "FAIL a date file that cannot be written stops run $i"; fail=1; }
 done
 rmdir "$work/home/LastRun.Dat"
+
+# A run that finds the home in use by another run shows the lock message and greets
+# nobody: the day's greeting is still to come at the next run.
+rm -f "$work/home/LastRun.Dat"
+set +e
+flock -o "$work/home" "$build/bin/orvanel-script" --date 1994-01-08 /Q /O >"$work/out" 2>"$work/err"
+code=$?
+set -e
+grep -q "in use by another program" "$work/out" || { echo "FAIL the home in use: no lock message"; fail=1; }
+expect "the home in use" yes "(none)"
+run 1994-01-08 /Q /O
+expect "the run after the home was in use" yes 1994-01-08
+rm "$work/home/LastRun.Dat"
 
 # A home that cannot be written: as root, through an ordinary user.
 as_user=()

@@ -2,7 +2,8 @@
 # ORVANEL_PRINTER='|command args': each print is one job on the command's standard input,
 # the command run directly (split at blanks, never through a shell); a command that
 # cannot be started or that fails ends the run with the run-time error report, its own
-# messages on standard error before it.
+# messages on standard error before it, and a line after it that names the command and
+# what went wrong.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -81,14 +82,20 @@ grep -q "a word on standard error" "$work/err" && grep -q "^Runtime error 101 at
     bad "a failing command's report: $(cat "$work/err")"
 [ "$(grep -n "a word" "$work/err" | cut -d: -f1)" -lt "$(grep -n "^Runtime error" "$work/err" | cut -d: -f1)" ] ||
     bad "the command's words come before the report"
+grep -qx "Print command $work/record: ended with exit code 1" "$work/err" ||
+    bad "the report's second line names the command and its exit code: $(cat "$work/err")"
 run "|$work/no-such-command" --keys 'F4 Esc'
 [ "$code" = 2 ] && grep -q "^Runtime error 2 at " "$work/err" || bad "a missing command: exit $code"
+grep -qx "Print command $work/no-such-command: No such file or directory" "$work/err" ||
+    bad "a missing command's second line: $(cat "$work/err")"
 chmod -x "$work/record"
 run "|$work/record" --keys 'F4 Esc'
-[ "$code" = 5 ] || bad "a command that may not run: exit $code"
+[ "$code" = 5 ] && grep -qx "Print command $work/record: Permission denied" "$work/err" ||
+    bad "a command that may not run: exit $code, $(cat "$work/err")"
 chmod +x "$work/record"
 run "|" --keys 'F4 Esc'
-[ "$code" = 2 ] || bad "a setting that names no command: exit $code"
+[ "$code" = 2 ] && grep -qx 'ORVANEL_PRINTER: no command after the "|"' "$work/err" ||
+    bad "a setting that names no command: exit $code, $(cat "$work/err")"
 # A print that never comes starts nothing.
 run "|$work/record" --keys 'Esc'
 [ "$(jobs)" = 0 ] && [ "$code" = 0 ] || bad "a run without a print started the command"

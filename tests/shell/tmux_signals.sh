@@ -3,21 +3,24 @@
 # cursor as before the start), with the exit code of that signal. SIGPIPE and SIGXFSZ
 # end nothing: the write fails and the run-time error report follows (a printer FIFO
 # whose reader went away, a file size limit). A SIGTERM or SIGHUP while the editor runs
-# reaches the editor, and the program waits for it before it restores and ends.
+# reaches the editor, and the program waits for it before it restores and ends; so does
+# any other signal from outside that ends the program (SIGUSR1 here): an editor left
+# running would share the terminal with the shell.
 . "$(dirname "$0")/tmux_lib.bash"
 
 ending=(USR1 USR2 ALRM VTALRM PROF XCPU SYS TRAP STKFLT PWR IO RTMIN RTMAX)
-runs=("${ending[@]}" pipe xfsz fifo limit editterm edithup)
+runs=("${ending[@]}" pipe xfsz fifo limit editterm edithup editusr1)
 for r in "${runs[@]}"; do
   mkdir -p "$tl_work/$r"
   tl_home "$tl_work/$r/home"
 done
 # The editor: says it runs, records the signals it hears, ends when the test says.
-for r in editterm edithup; do
+for r in editterm edithup editusr1; do
   cat >"$tl_work/$r/home/npad" <<NPAD
 #!/bin/sh
 trap 'echo TERM >>"$tl_work/$r/editor-heard"' TERM
 trap 'echo HUP >>"$tl_work/$r/editor-heard"' HUP
+trap 'echo USR1 >>"$tl_work/$r/editor-heard"' USR1
 touch "$tl_work/$r/editor-runs"
 while [ ! -f "$tl_work/$r/editor-go" ]; do sleep 0.05; done
 NPAD
@@ -35,7 +38,7 @@ tl_golden_npad=1 tl_steps editor '' 'F2'
 m=$tl_work/menu/step.0
 # No core files from the signals that dump one.
 tl_wrapper=(bash -c 'ulimit -c 0; exec "$@"' wrapper)
-for r in "${ending[@]}" pipe xfsz editterm edithup; do tl_start $r xterm-256color; done
+for r in "${ending[@]}" pipe xfsz editterm edithup editusr1; do tl_start $r xterm-256color; done
 tl_start fifo xterm-256color ORVANEL_PRINTER="$tl_work/fifo/printer"
 tl_wrapper=(bash -c 'ulimit -c 0 -f 1; exec "$@"' wrapper)
 tl_start limit xterm-256color
@@ -81,9 +84,9 @@ for r in fifo limit; do
 done
 [ "$(stat -c %s "$tl_work/limit/home/PRINTER.TXT")" = 4096 ] || fail "the file beyond its limit grew"
 
-# SIGTERM and SIGHUP while the editor runs: the editor hears it, the program waits for
+# SIGTERM, SIGHUP and SIGUSR1 while the editor runs: the editor hears it, the program waits for
 # the editor's end, then ends by the signal with the terminal restored.
-for r in editterm:TERM:143 edithup:HUP:129; do
+for r in editterm:TERM:143 edithup:HUP:129 editusr1:USR1:138; do
   IFS=: read -r run sig code <<<"$r"
   tl_tmux send-keys -t $run F2
   tl_expect $run "$tl_work/editor/step.1" "$run: F2"

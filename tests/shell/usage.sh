@@ -27,6 +27,10 @@ for program in orvanel orvanel-script; do
         grep -qF "$want" "$work/out" || bad "$program --help lacks \"$want\""
     done
     [ "$(awk 'length > 79' "$work/out")" = "" ] || bad "$program --help has lines wider than 79 columns"
+    # The texts, the manual and npad are shared, not in the home.
+    grep -qF "Read from share/orvanel beside the program" "$work/out" ||
+        bad "$program --help does not say where the shared files are"
+    grep -qF "MANUAL.DOC in the home" "$work/out" && bad "$program --help puts MANUAL.DOC in the home"
     out=$("$build/bin/$program" "${args[@]}" --version </dev/null) || bad "$program --version: exit $?"
     [ "$out" = "orvanel $version" ] || bad "$program --version gave \"$out\""
 done
@@ -47,6 +51,9 @@ grep -q "Orvanel $version for Unix" "$work/out" || bad "the exit screen does not
 grep -q "^\.TH ORVANEL 1 \"\" \"Orvanel $version\"" "$build/docs/orvanel.1" || bad "the manual page does not name version $version"
 grep -q "ORVANEL $version - THE USER'S MANUAL" "$build/share/orvanel/MANUAL.DOC" || bad "MANUAL.DOC does not name version $version"
 grep -rq "@PROJECT_VERSION@" "$build/share" && bad "a placeholder was left in the built files"
+# The manual page puts npad and MANUAL.DOC where they are read from.
+grep -A1 -E '^\.B (MANUAL\.DOC|npad)$' "$build/docs/orvanel.1" | grep -q "in Orvanel's home directory" &&
+    bad "the manual page puts npad or MANUAL.DOC in the home"
 
 # orvanel-dat: --help on standard output with 0; a wrong call on standard error with 2.
 "$build/bin/orvanel-dat" --help >"$work/out" 2>"$work/err" || bad "orvanel-dat --help: exit $?"
