@@ -10,6 +10,7 @@ startup_message off
 vbell off
 defflow off
 altscreen off
+autodetach off
 RC
 steps=('' 'Enter' 'PgDn' 'F1' 'Esc' 'F3' '"juliett" Enter' 'Esc' 'F2' 'Esc' 'F10')
 tl_steps nested "${steps[@]}"
