@@ -98,15 +98,16 @@ void TakeTerminal() {
     Wake();
 }
 
-// The restore string for the screen as shown (or for the notice), ready for a handler.
-void PrepareRestore(bool notice) {
+// The restore string for the screen as shown (or for the notice), ready for a handler;
+// linesAfter rows are kept free below the text for what follows the end.
+void PrepareRestore(bool notice, int linesAfter = 0) {
     int i = 1 - RestoreIndex;
     size_t n;
     if (notice) {
         n = sizeof NoticeRestore - 1;
         std::memcpy(RestoreText[i], NoticeRestore, n);
     } else {
-        n = RestoreSequence(Shown.Cells, Shown.Form, TermRows, RestoreText[i]);
+        n = RestoreSequence(Shown.Cells, Shown.Form, TermRows, RestoreText[i], linesAfter);
     }
     RestoreLength[i] = static_cast<sig_atomic_t>(n);
     RestoreIndex = i;
@@ -518,11 +519,13 @@ void BackendResume() {
     Present();
 }
 
-void BackendFinish(int) {
+void BackendFinish(int code) {
     if (Finished) return;
     Finished = true;
     if (FullScreen && OutputIsTerminal) {
         if (!HandedOver) Present();
+        // An end with an error number is followed by its report, two lines at the most.
+        if (code != 0 && !NoticeShown) PrepareRestore(false, 2);
         RestoreTerminal();
         if (NoticeShown) {
             // Too small to show it in place: the final screen as plain lines.

@@ -272,30 +272,41 @@ int LastShownRow(const ScreenCell (&cells)[ScreenRows][ScreenColumns], bool char
 }
 
 size_t RestoreSequence(const ScreenCell (&cells)[ScreenRows][ScreenColumns], const TerminalForm& form,
-                       int terminalRows, char* out) {
+                       int terminalRows, char* out, int linesAfter) {
     Writer w{out, 0};
     w.Put("\x18\x1b[0m");
     // The status row's keys apply no more once the program has ended: it is never kept.
     int rows = form.Rows < ScreenRows - 1 ? form.Rows : ScreenRows - 1;
     int last = LastShownRow(cells, true, rows);
     int below = form.Top + last + 1;  // the terminal row after the text
-    if (terminalRows > 0 && below > terminalRows) {
-        // The text reaches the terminal's last row: a blank row above it goes (the
-        // lowest), so the text moves up by one and the top row stays; with none, the
-        // terminal scrolls by one row.
-        int blank = last - 1;
-        while (blank >= 1 && LastShownRow(cells, true, blank) == blank) --blank;
-        if (blank >= 1) {
-            w.MoveTo(1, form.Top + blank);
-            w.Put("\x1b[M");
-            w.MoveTo(1, terminalRows);
-        } else {
-            w.MoveTo(1, terminalRows);
-            w.Put("\r\n");
-        }
-    } else {
+    int over = terminalRows > 0 ? below + linesAfter - terminalRows : 0;
+    if (over <= 0) {
         w.MoveTo(1, below);
         w.Put("\x1b[J");
+        w.Put("\x1b[?25h");
+        return w.N;
+    }
+    // The text with the lines that follow it would pass the terminal's last row: blank
+    // rows above the text go (the lowest first), so the text moves up and the top row
+    // stays; with too few, the terminal scrolls.
+    if (below <= terminalRows) {
+        w.MoveTo(1, below);
+        w.Put("\x1b[J");  // the status row goes before anything moves up
+    }
+    int removed = 0;
+    for (int blank = last - 1; removed < over; --blank) {
+        while (blank >= 1 && LastShownRow(cells, true, blank) == blank) --blank;
+        if (blank < 1) break;
+        w.MoveTo(1, form.Top + blank);
+        w.Put("\x1b[M");
+        ++removed;
+    }
+    int at = below - removed;
+    if (at > terminalRows) {
+        w.MoveTo(1, terminalRows);
+        w.Put("\r\n");
+    } else {
+        w.MoveTo(1, at);
     }
     w.Put("\x1b[?25h");
     return w.N;

@@ -63,10 +63,12 @@ int LastShownRow(const ScreenCell (&cells)[ScreenRows][ScreenColumns], bool char
 // below its last row with text (the status row among them) cleared in the terminal's
 // own colours, the cursor at the start of the row below that text, visible. Where the
 // text reaches the terminal's last row, its lowest blank row above goes instead, so the
-// top row never scrolls away (without one, the terminal scrolls by a row). CAN first
-// ends any sequence that a signal cut short. Gives the length (at most 48 bytes).
+// top row never scrolls away (without one, the terminal scrolls by a row). linesAfter
+// rows are kept free below the text the same way, for what is written after the end (a
+// run-time error report). CAN first ends any sequence that a signal cut short. Gives
+// the length (at most 64 bytes).
 size_t RestoreSequence(const ScreenCell (&cells)[ScreenRows][ScreenColumns], const TerminalForm& form,
-                       int terminalRows, char* out);
+                       int terminalRows, char* out, int linesAfter = 0);
 // The attributes an attribute byte is drawn with: a number that differs exactly when
 // what is written for them differs.
 int StyleOf(uint8_t attr, ColourKind kind);

@@ -263,8 +263,8 @@ TEST_F(TerminalOutput, AsciiStandInsWithoutUtf8) {
 // terminal's colours, the cursor below the last row with text; a screen that fills the
 // terminal scrolls one row, never more.
 TEST_F(TerminalOutput, TheRestoreLeavesTheScreenStanding) {
-    auto restore = [&](const TerminalForm& form, int terminalRows) {
-        return std::string(Out, RestoreSequence(Console.Cells, form, terminalRows, Out));
+    auto restore = [&](const TerminalForm& form, int terminalRows, int linesAfter = 0) {
+        return std::string(Out, RestoreSequence(Console.Cells, form, terminalRows, Out, linesAfter));
     };
     TerminalForm normal, centred, short24;
     centred.Top = 7;
@@ -277,6 +277,10 @@ TEST_F(TerminalOutput, TheRestoreLeavesTheScreenStanding) {
     EXPECT_EQ(restore(short24, 24), "\x18\x1b[0m\x1b[18;1H\x1b[J\x1b[?25h");
     Console.Cells[23][0].Char = 'x';
     EXPECT_EQ(restore(normal, 25), "\x18\x1b[0m\x1b[25;1H\x1b[J\x1b[?25h");
+    // Two lines of a report to follow: the status row is cleared first, then two blank
+    // rows go, so the report and the prompt fit below the text.
+    EXPECT_EQ(restore(normal, 25, 2),
+              "\x18\x1b[0m\x1b[25;1H\x1b[J\x1b[23;1H\x1b[M\x1b[22;1H\x1b[M\x1b[23;1H\x1b[?25h");
     // Text on the terminal's last row: the lowest blank row above it goes (row 23).
     EXPECT_EQ(restore(short24, 24), "\x18\x1b[0m\x1b[23;1H\x1b[M\x1b[24;1H\x1b[?25h");
     for (int y = 1; y < 23; ++y) Console.Cells[y][0].Char = 'r';
