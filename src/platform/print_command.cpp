@@ -149,6 +149,8 @@ void PrintJobBegin(Printer& p) {
     p.IsDevice = false;  // a command gets UTF-8, as a file does
 }
 
+void PrintJobWriteFailed(int err, SourceLocation at) { FailBy(err, at); }
+
 void PrintJobEnd(Printer& p) {
     if (Running.Pid < 0) return;
     close(p.Fd);

@@ -16,6 +16,9 @@ bool PrintCommandGiven();
 // command is given. A command that cannot be started ends the program with the run-time
 // error report.
 void PrintJobBegin(Printer& p);
+// A write to the command failed (it stopped reading): the run-time error report, with a
+// line that names the command and the reason.
+[[noreturn]] void PrintJobWriteFailed(int err, SourceLocation at = SourceLocation::current());
 // Ends the job: closes the command's input and waits for it. A command that ends with a
 // non-zero exit code or by a signal ends the program with the run-time error report.
 void PrintJobEnd(Printer& p);

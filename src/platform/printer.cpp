@@ -42,7 +42,10 @@ void OpenPath(Printer& p) {
 void WriteAll(Printer& p, const char* s, size_t n, SourceLocation at) {
     if (p.Fd < 0 && p.Retry) OpenPath(p);
     if (p.Fd < 0) RuntimeError(p.OpenError ? p.OpenError : 105, p.Path, p.OpenErrno, at);
-    if (int err = ::WriteAll(p.Fd, s, n)) RuntimeError(IoErrorFromErrno(err, true), p.Path, err, at);
+    if (int err = ::WriteAll(p.Fd, s, n)) {
+        if (PrintCommandGiven()) PrintJobWriteFailed(err, at);
+        RuntimeError(IoErrorFromErrno(err, true), p.Path, err, at);
+    }
 }
 
 

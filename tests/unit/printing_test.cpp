@@ -1,5 +1,10 @@
 #include "outside/printing.h"
 
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+
 #include "outside_support.h"
 
 namespace {
@@ -155,6 +160,25 @@ TEST_F(PrintingTest, UnwritablePrinterEndsTheProgram) {
     PrinterOpen(State.PrinterFile);
     State.LastKey = 'P';
     EXPECT_EXIT(quietly(), ::testing::ExitedWithCode(3), "Runtime error 3 at src/outside/printing.cpp:");
+}
+
+// A print command that stops reading: the report names the command, not an empty path.
+TEST_F(PrintingTest, APrintCommandThatStopsReadingIsNamed) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    close(State.PrinterFile.Fd);
+    setenv("ORVANEL_PRINTER", "|lp -d office", 1);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    State.PrinterFile.Fd = ends[1];
+    auto quietly = [] {
+        if (!std::freopen("/dev/null", "w", stdout)) return;
+        std::signal(SIGPIPE, SIG_IGN);  // as while a job runs
+        PrinterPrintScreen(State.PrinterFile);
+    };
+    EXPECT_EXIT(quietly(), ::testing::ExitedWithCode(101), "Runtime error 101 at .*\nPrint command lp: Broken pipe");
+    close(ends[1]);
+    State.PrinterFile.Fd = -1;
 }
 
 }  // namespace
