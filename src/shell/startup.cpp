@@ -27,7 +27,7 @@ void ChangeToProgramDirectory(int argc, char** argv) {
     } else {
         dir = HomeDirectory();
     }
-    if (*dir == 0) RuntimeError(3, "$ORVANEL_TESTDIR", 0);
+    if (*dir == 0) RuntimeError(3, test ? "$ORVANEL_TESTDIR" : "$HOME", 0);
     if (chdir(dir) != 0) RuntimeError(errno == ENOENT ? 3 : IoErrorFromErrno(errno, false), dir, errno);
     HomeEnter(test);
 }
