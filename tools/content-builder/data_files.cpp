@@ -10,7 +10,8 @@
 namespace builder {
 namespace {
 
-bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::string& error) {
+// Every line of the file, without its line end.
+bool ReadRawLines(const std::string& path, std::vector<std::string>& lines, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read " + path;
@@ -19,6 +20,16 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::st
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return true;
+}
+
+// The lines with '#' and what follows it cut.
+bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::string& error) {
+    std::vector<std::string> raw;
+    if (!ReadRawLines(path, raw, error)) return false;
+    for (std::string& line : raw) {
         size_t hash = line.find('#');
         if (hash != std::string::npos) line.erase(hash);
         lines.push_back(line);
@@ -197,14 +208,9 @@ namespace {
 
 // One entry a line, '#' at the line's start a comment (an entry may hold '#').
 bool ReadEntries(const std::string& path, std::vector<std::string>& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
-        return false;
-    }
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> raw;
+    if (!ReadRawLines(path, raw, error)) return false;
+    for (const std::string& line : raw) {
         std::string t = FoldSpace(line);
         if (!t.empty() && t[0] != '#') out.push_back(t);
     }
