@@ -37,6 +37,17 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::st
     return true;
 }
 
+// One entry a line, '#' at the line's start a comment (an entry may hold '#').
+bool ReadEntries(const std::string& path, std::vector<std::string>& out, std::string& error) {
+    std::vector<std::string> raw;
+    if (!ReadRawLines(path, raw, error)) return false;
+    for (const std::string& line : raw) {
+        std::string t = FoldSpace(line);
+        if (!t.empty() && t[0] != '#') out.push_back(t);
+    }
+    return true;
+}
+
 std::vector<std::string> Words(const std::string& line) {
     std::istringstream in(line);
     std::vector<std::string> out;
@@ -182,16 +193,9 @@ bool DenyList::Denies(const std::string& shown) const {
 }
 
 bool ReadDenyList(const std::string& path, DenyList& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
-        return false;
-    }
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::string t = FoldSpace(line);
-        if (t.empty() || t[0] == '#') continue;
+    std::vector<std::string> entries;
+    if (!ReadEntries(path, entries, error)) return false;
+    for (const std::string& t : entries) {
         std::string first = Lower(t.substr(0, t.find(' ')));
         if (first.size() == 16 && first.find_first_not_of("0123456789abcdef") == std::string::npos)
             out.Ids.insert(first);
@@ -205,17 +209,6 @@ bool ReadDenyList(const std::string& path, DenyList& out, std::string& error) {
 }
 
 namespace {
-
-// One entry a line, '#' at the line's start a comment (an entry may hold '#').
-bool ReadEntries(const std::string& path, std::vector<std::string>& out, std::string& error) {
-    std::vector<std::string> raw;
-    if (!ReadRawLines(path, raw, error)) return false;
-    for (const std::string& line : raw) {
-        std::string t = FoldSpace(line);
-        if (!t.empty() && t[0] != '#') out.push_back(t);
-    }
-    return true;
-}
 
 bool ReadWordSet(const std::string& path, std::set<std::string>& out, std::string& error) {
     std::vector<std::string> lines;
