@@ -710,27 +710,23 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
         OptionList(options, "term-fields", "law,computer_science,chemistry,music,navigation,medicine,"
                                            "military,physics,biology,anatomy,mathematics,linguistics,"
                                            "grammar,finance,economics,statistics,electronics,pathology");
-    auto term_of_field = [&](const Synset& s) {
+    // True when a domain of the sense, by its pointers of the given symbol (";c" topic,
+    // ";u" usage), is named in names.
+    auto in_domain = [&](const Synset& s, const char* symbol, const std::vector<std::string>& names) {
         for (const auto& p : s.Pointers) {
-            if (p.Symbol != ";c") continue;
+            if (p.Symbol != symbol) continue;
             const Synset* domain = find(p.File, p.Offset);
             if (!domain) continue;
             for (const auto& w : domain->Words)
-                for (const auto& field : term_fields)
-                    if (LowerCopy(w) == field) return true;
+                for (const auto& name : names)
+                    if (LowerCopy(w) == name) return true;
         }
         return false;
     };
+    auto term_of_field = [&](const Synset& s) { return in_domain(s, ";c", term_fields); };
     // A sense marked as slang, vulgar or offensive, by its usage domain or its gloss.
     auto marked = [&](const Synset& s) {
-        for (const auto& p : s.Pointers) {
-            if (p.Symbol != ";u") continue;
-            const Synset* domain = find(p.File, p.Offset);
-            if (!domain) continue;
-            for (const auto& w : domain->Words)
-                for (const auto& deny : deny_usage)
-                    if (LowerCopy(w) == deny) return true;
-        }
+        if (in_domain(s, ";u", deny_usage)) return true;
         std::string g = LowerCopy(s.Gloss);
         std::string word;
         for (size_t i = 0; i <= g.size(); ++i) {
