@@ -59,11 +59,11 @@ void PgUpYearView(benchmark::State& st, const BenchDatabase* db) {
     SetUpGroupView(*db, 4, 1);
     EnterGroupView();
     ShownForget(Shown);
-    PresentScreen(Shown, Console, ColourKind::Sixteen, Out);
+    PresentScreen(Shown, Console, TerminalForm{ColourKind::Sixteen}, Out);
     for (auto _ : st) {
         for (int i = 0; i < 365; ++i) {
             ChangeDayAndDraw(-1);
-            benchmark::DoNotOptimize(PresentScreen(Shown, Console, ColourKind::Sixteen, Out));
+            benchmark::DoNotOptimize(PresentScreen(Shown, Console, TerminalForm{ColourKind::Sixteen}, Out));
         }
     }
     st.SetItemsProcessed(st.iterations() * 365);
@@ -78,10 +78,10 @@ void PgUpWorstView(benchmark::State& st, const BenchDatabase* db) {
         for (auto _ : st) {
             State.DayOfYear = 2;
             ChangeDayAndDraw(-1);
-            PresentScreen(Shown, Console, ColourKind::Sixteen, Out);
+            PresentScreen(Shown, Console, TerminalForm{ColourKind::Sixteen}, Out);
             paired.Time([] {
                 ChangeDayAndDraw(-1);
-                benchmark::DoNotOptimize(PresentScreen(Shown, Console, ColourKind::Sixteen, Out));
+                benchmark::DoNotOptimize(PresentScreen(Shown, Console, TerminalForm{ColourKind::Sixteen}, Out));
             });
         }
     }
@@ -97,10 +97,10 @@ void PgUpShortView(benchmark::State& st, const BenchDatabase* db) {
         st.PauseTiming();
         State.DayOfYear = 3;
         ChangeDayAndDraw(-1);
-        PresentScreen(Shown, Console, ColourKind::Sixteen, Out);
+        PresentScreen(Shown, Console, TerminalForm{ColourKind::Sixteen}, Out);
         st.ResumeTiming();
         ChangeDayAndDraw(-1);
-        benchmark::DoNotOptimize(PresentScreen(Shown, Console, ColourKind::Sixteen, Out));
+        benchmark::DoNotOptimize(PresentScreen(Shown, Console, TerminalForm{ColourKind::Sixteen}, Out));
     }
 }
 
@@ -131,19 +131,19 @@ void PresentPgDn(benchmark::State& st, const BenchDatabase* db) {
     SetUpGroupView(*db, 0, 1);
     EnterGroupView();
     ShownForget(Shown);
-    PresentScreen(Shown, Console, ColourKind::Sixteen, Out);
+    PresentScreen(Shown, Console, TerminalForm{ColourKind::Sixteen}, Out);
     double bytes = 0, cells = 0, moves = 0;
     for (auto _ : st) {
         st.PauseTiming();
         if (State.DayOfYear == 365) {
             SetUpGroupView(*db, 0, 1);
             EnterGroupView();
-            PresentScreen(Shown, Console, ColourKind::Sixteen, Out);
+            PresentScreen(Shown, Console, TerminalForm{ColourKind::Sixteen}, Out);
         }
         ChangeDayAndDraw(1);
         cells += ChangedCells();
         st.ResumeTiming();
-        const size_t n = PresentScreen(Shown, Console, ColourKind::Sixteen, Out);
+        const size_t n = PresentScreen(Shown, Console, TerminalForm{ColourKind::Sixteen}, Out);
         benchmark::DoNotOptimize(n);  // const: see MemmemScan
         st.PauseTiming();
         bytes += static_cast<double>(n);
@@ -165,7 +165,7 @@ void PresentFull(benchmark::State& st, const BenchDatabase* db) {
     size_t last = 0;
     for (auto _ : st) {
         ShownForget(Shown);
-        const size_t n = PresentScreen(Shown, Console, ColourKind::Sixteen, Out);
+        const size_t n = PresentScreen(Shown, Console, TerminalForm{ColourKind::Sixteen}, Out);
         benchmark::DoNotOptimize(n);
         last = n;
     }

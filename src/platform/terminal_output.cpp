@@ -226,12 +226,6 @@ size_t PresentScreen(TerminalShown& shown, const ConsoleState& console, const Te
     return w.N;
 }
 
-size_t PresentScreen(TerminalShown& shown, const ConsoleState& console, ColourKind kind, char* out) {
-    TerminalForm form;
-    form.Colours = kind;
-    return PresentScreen(shown, console, form, out);
-}
-
 size_t SmallTerminalNotice(TerminalShown& shown, int columns, int rows, char* out) {
     Writer w{out, 0};
     w.Put("\x1b[0m\x1b[H\x1b[2J");

@@ -46,8 +46,6 @@ void ShownForget(TerminalShown& shown);
 // Writes what brings the terminal from `shown` to the console's cells and cursor, and
 // records that it does; gives the byte count (0 when nothing changed).
 size_t PresentScreen(TerminalShown& shown, const ConsoleState& console, const TerminalForm& form, char* out);
-// The same in the top left corner of a terminal of 80 x 25 with UTF-8.
-size_t PresentScreen(TerminalShown& shown, const ConsoleState& console, ColourKind kind, char* out);
 // The notice that the terminal is too small and how to go on, on a cleared terminal,
 // its words wrapped to the terminal's width.
 size_t SmallTerminalNotice(TerminalShown& shown, int columns, int rows, char* out);

@@ -16,7 +16,7 @@ char Out[PresentCapacity];
 TerminalShown Shown;
 
 std::string Present(ColourKind kind = ColourKind::Sixteen) {
-    size_t n = PresentScreen(Shown, Console, kind, Out);
+    size_t n = PresentScreen(Shown, Console, TerminalForm{kind}, Out);
     EXPECT_LE(n, PresentCapacity);
     return std::string(Out, n);
 }
