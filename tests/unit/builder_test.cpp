@@ -276,6 +276,18 @@ TEST(BuilderData, MappingBlocklistAndDenyList) {
     EXPECT_EQ(more.Ids, std::set<std::string>{"0123456789abcdef"});
     EXPECT_EQ(more.Texts, std::set<std::string>{"A text #1 as it shows."});
     EXPECT_FALSE(ReadDenyList((dir / "missing.txt").string(), more, error));
+
+    // reviewed.txt: an id and a class a line; a typo in either is an error, not a
+    // refusal that silently does nothing.
+    std::set<std::string> reviewed;
+    WriteFile(dir / "reviewed.txt", "# a comment\n0123456789ABCDEF fragment half a list\n");
+    ASSERT_TRUE(ReadReviewed((dir / "reviewed.txt").string(), reviewed, error)) << error;
+    EXPECT_EQ(reviewed, std::set<std::string>{"0123456789abcdef"});
+    for (const char* line : {"0123456789abcdef fragmnt\n", "0123456789abcde fragment\n", "0123456789abcdef\n"}) {
+        WriteFile(dir / "reviewed.txt", line);
+        EXPECT_FALSE(ReadReviewed((dir / "reviewed.txt").string(), reviewed, error)) << line;
+        EXPECT_NE(error.find("is no \"ID CLASS\" line"), std::string::npos) << error;
+    }
     fs::remove_all(dir);
 }
 
@@ -567,7 +579,9 @@ void WriteCollections(const fs::path& root) {
         if (std::string(name) == "humor")
             f += "A forbidden saying that the blocklist keeps out.\n%\nA saying told grimly, which the tone list "
                  "keeps out.\n%\nDenied by its text, this saying never shows.\n%\n";
-        if (std::string(name) == "insight") f += "Denied saying that the deny list keeps out of every box.\n%\n";
+        if (std::string(name) == "insight")
+            f += "Denied saying that the deny list keeps out of every box.\n%\n"
+                 "Reviewed saying that a reader of the whole box refused.\n%\n";
         if (std::string(name) == "joke") f += "Far too short\n%\n.\n%\n";
         WriteFile(fortunes / name, f);
     }
@@ -711,6 +725,8 @@ TEST(BuilderBuild, FixtureCollectionsGiveAFullDatabase) {
     EXPECT_LE(shared, 1u);
     EXPECT_EQ(joined.find("forbidden"), std::string::npos);
     EXPECT_EQ(joined.find("Denied saying"), std::string::npos);
+    EXPECT_EQ(joined.find("Reviewed saying"), std::string::npos) << "reviewed.txt";
+    EXPECT_EQ(result.Boxes[1].Drops.Get(Rule::Reviewed), 1);
     EXPECT_EQ(joined.find("Far too short"), std::string::npos);
     EXPECT_EQ(joined.find("banned"), std::string::npos);
     EXPECT_EQ(joined.find("twin saying"), std::string::npos) << "a left-out file's saying";

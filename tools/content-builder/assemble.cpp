@@ -186,6 +186,7 @@ bool Gather(const BoxRule& box, Collections& in, const QualityData& q, int min_l
         }
         std::string shown = day != 0 ? OwnDayText(box, c) : c.Text;
         if (!Showable(shown, box.MaxRows)) return drops.Add(Rule::Fit), void();
+        if (q.Reviewed.count(HexId(Fnv64(shown)))) return drops.Add(Rule::Reviewed), void();
         std::string key = "t:" + (saying ? NearKey(c.Text) : DedupKey(c.Text));
         if (!seen.insert(key).second) return drops.Add(Rule::Repeated), void();
         c.Keys.push_back(key);
@@ -377,6 +378,21 @@ void ChooseDated(const BoxRule& box, std::vector<Candidate>& cands, Shown& shown
         if (!texts[static_cast<size_t>(d)].empty()) r.Texts.push_back(texts[static_cast<size_t>(d)]);
 }
 
+// Every candidate in its box's order, with the day it was chosen for (0: a spare), for
+// a reader who reviews a whole box.
+std::vector<std::pair<int, std::string>> PoolOf(const BoxRule& box, const std::vector<Candidate>& cands,
+                                                const std::vector<std::string>& texts) {
+    std::map<std::string, int> day;
+    for (size_t d = 0; d < texts.size(); ++d) day[texts[d]] = static_cast<int>(d + 1);
+    std::vector<std::pair<int, std::string>> pool;
+    for (const auto& c : cands) {
+        std::string shown = c.Day != 0 ? OwnDayText(box, c) : c.Text;
+        auto it = day.find(shown);
+        pool.emplace_back(it == day.end() ? 0 : it->second, shown);
+    }
+    return pool;
+}
+
 std::string DataPath(const BuildOptions& o, const char* name) { return o.DataDir + "/" + name; }
 
 }  // namespace
@@ -440,6 +456,7 @@ bool AssembleContent(const BuildOptions& options, BuildResult& result) {
         BoxResult& r = result.Boxes[i];
         if (map.Boxes[i].Dated.empty()) ChooseUndated(cands[i], shown, Days, r.Texts, spares[i], r.Drops);
         else ChooseDated(map.Boxes[i], cands[i], shown, dated[i], r);
+        r.Pool = PoolOf(map.Boxes[i], cands[i], r.Texts);
     }
 
     // Mottos: one-line sayings of at most one screen row that repeat nothing shown.
@@ -476,6 +493,7 @@ bool AssembleContent(const BuildOptions& options, BuildResult& result) {
                 else if (!MottoForm(text) || LooksLikeFragment(text) || SaidInAScene(text, q.SceneSpeakers))
                     refused = Rule::MottoForm;
                 else if (!Showable(text, 7)) refused = Rule::Fit;
+                else if (q.Reviewed.count(HexId(Fnv64(text)))) refused = Rule::Reviewed;
                 if (refused) {
                     md.Add(refused);
                     continue;
@@ -496,6 +514,7 @@ bool AssembleContent(const BuildOptions& options, BuildResult& result) {
     result.MottoCandidates = static_cast<long>(mottos.size());
     std::vector<const Candidate*> motto_spares;
     ChooseUndated(mottos, shown, MottoCount, result.Mottos, motto_spares, md);
+    result.MottoPool = PoolOf(map.Mottos, mottos, result.Mottos);
 
     // The deny list last: a denied text is replaced on its own day, and only there.
     for (size_t i = 0; i < n; ++i) {

@@ -53,6 +53,7 @@ inline constexpr const char* Literal = "wordnet: gloss repeats its word";
 inline constexpr const char* NoExample = "wordnet: no example with the word";
 inline constexpr const char* Marked = "wordnet: marked slang or offensive";
 inline constexpr const char* NotOpposite = "wordnet: no pair of opposites";
+inline constexpr const char* Reviewed = "refused on review";
 inline constexpr const char* Denied = "deny list";
 }  // namespace Rule
 struct RuleReason {
@@ -210,6 +211,11 @@ struct DenyList {
 };
 bool ReadDenyList(const std::string& path, DenyList& out, std::string& error);
 
+// What a reader of a whole box refused (reviewed.txt): "ID CLASS" lines, the id as the
+// dump and the candidate list print it, the class one of ReviewClasses().
+const std::vector<std::string>& ReviewClasses();
+bool ReadReviewed(const std::string& path, std::set<std::string>& ids, std::string& error);
+
 // The data files of the quality model, all in the data directory.
 struct QualityData {
     Blocklist Blocked;                   // blocklist.txt
@@ -226,6 +232,7 @@ struct QualityData {
     std::set<std::string> NotIdioms;     // not-idioms.txt: words of loan phrases and trade terms
     std::set<std::string> LightVerbs;    // light-verbs.txt: verbs that make no two-word idiom
     std::set<std::string> NotOpposites;  // not-opposites.txt: "word/word" lines
+    std::set<std::string> Reviewed;      // reviewed.txt: ids a reader refused
     DenyList Deny;                       // deny.txt
 };
 bool ReadQualityData(const std::string& dir, QualityData& out, std::string& error);
@@ -298,6 +305,7 @@ struct BuildOptions {
     std::string DataDir;                 // mapping.txt, blocklist.txt, deny.txt
     std::string SampleDir;               // non-empty: encode the sample instead
     std::string DumpPath;                // non-empty: write the chosen plain texts there
+    std::string CandidatesPath;          // non-empty: write every candidate there
     bool Report = false;
 };
 
@@ -309,6 +317,8 @@ struct BoxResult {
     DropCounts Drops;                    // what each rule removed in this box
     int BorrowedDays = 0;
     int FarthestBorrow = 0;
+    // Every candidate in the box's order, with the day it shows on (0: a spare).
+    std::vector<std::pair<int, std::string>> Pool;
 };
 
 struct BuildResult {
@@ -317,6 +327,7 @@ struct BuildResult {
     long MottoEntries = 0;
     long MottoCandidates = 0;
     DropCounts MottoDrops;
+    std::vector<std::pair<int, std::string>> MottoPool;
     DropCounts Drops;                    // the calendar lines every box skips
     std::string WordNetNotice;           // non-empty when WordNet was used
     std::vector<std::string> Errors;

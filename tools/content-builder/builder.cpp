@@ -21,13 +21,14 @@ namespace {
 void Usage() {
     std::fprintf(stderr,
                  "usage: orvanel-dat build [--source-root DIR] [--out DIR] [--data DIR] [--report]\n"
-                 "                         [--dump FILE]\n"
+                 "                         [--dump FILE] [--candidates FILE]\n"
                  "       orvanel-dat build --sample DIR [--out DIR] [--report]\n"
                  "  --source-root DIR  where the collections are installed (default /)\n"
                  "  --out DIR          where ORVANEL.DAT and Mottos.Dat go (default .)\n"
                  "  --data DIR         the mapping, blocklist and deny list\n"
                  "  --report           print the texts per box, borrowed days and filters\n"
                  "  --dump FILE        write every chosen text with its id, for review and deny.txt\n"
+                 "  --candidates FILE  write every candidate of every box in its order, for review\n"
                  "  --sample DIR       encode the team's sample texts instead\n");
 }
 
@@ -106,6 +107,21 @@ bool WriteDump(const std::string& path, const builder::BuildResult& r) {
     return static_cast<bool>(f);
 }
 
+// Every candidate of every box in the box's order: the day it shows on, or "spare".
+bool WriteCandidates(const std::string& path, const builder::BuildResult& r) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << "# box<TAB>day or spare<TAB>id<TAB>text, in the order a box takes them; a reader's\n"
+         "# refusal goes into reviewed.txt as \"ID CLASS\"\n";
+    auto write = [&](const std::string& title, const std::vector<std::pair<int, std::string>>& pool) {
+        for (const auto& [day, text] : pool)
+            f << title << '\t' << (day > 0 ? std::to_string(day) : "spare") << '\t'
+              << builder::HexId(builder::Fnv64(text)) << '\t' << Utf8(text) << '\n';
+    };
+    for (const auto& b : r.Boxes) write(b.Title, b.Pool);
+    write("Motto", r.MottoPool);
+    return static_cast<bool>(f);
+}
+
 }  // namespace
 
 int RunContentBuild(int argc, char** argv) {
@@ -123,6 +139,7 @@ int RunContentBuild(int argc, char** argv) {
         else if (a == "--data") ok = value(o.DataDir);
         else if (a == "--sample") ok = value(o.SampleDir);
         else if (a == "--dump") ok = value(o.DumpPath);
+        else if (a == "--candidates") ok = value(o.CandidatesPath);
         else if (a == "--report") o.Report = true;
         else if (a == "--help" || a == "-h") {
             Usage();
@@ -141,6 +158,11 @@ int RunContentBuild(int argc, char** argv) {
     bool ok = sample ? builder::AssembleSample(o.SampleDir, result) : builder::AssembleContent(o, result);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (o.Report || !ok) PrintReport(result, sample, seconds);
+    // Written even when a box came up short: the list shows what the box had.
+    if (!o.CandidatesPath.empty() && !WriteCandidates(o.CandidatesPath, result)) {
+        std::fprintf(stderr, "orvanel-dat build: cannot write %s\n", o.CandidatesPath.c_str());
+        return 1;
+    }
     if (!ok) {
         for (const auto& e : result.Errors) std::fprintf(stderr, "orvanel-dat build: %s\n", e.c_str());
         std::fprintf(stderr, "orvanel-dat build: nothing written\n");

@@ -208,6 +208,28 @@ bool ReadDenyList(const std::string& path, DenyList& out, std::string& error) {
     return true;
 }
 
+const std::vector<std::string>& ReviewClasses() {
+    static const std::vector<std::string> Classes = {"wrong-box", "fragment", "garbled", "near-duplicate", "tone"};
+    return Classes;
+}
+
+bool ReadReviewed(const std::string& path, std::set<std::string>& ids, std::string& error) {
+    std::vector<std::string> entries;
+    if (!ReadEntries(path, entries, error)) return false;
+    for (const std::string& t : entries) {
+        std::vector<std::string> w = Words(t);
+        const auto& classes = ReviewClasses();
+        bool id = w.size() >= 2 && w[0].size() == 16 &&
+                  Lower(w[0]).find_first_not_of("0123456789abcdef") == std::string::npos;
+        if (!id || std::find(classes.begin(), classes.end(), w[1]) == classes.end()) {
+            error = path + ": \"" + t + "\" is no \"ID CLASS\" line (classes: wrong-box, fragment, garbled, near-duplicate, tone)";
+            return false;
+        }
+        ids.insert(Lower(w[0]));
+    }
+    return true;
+}
+
 namespace {
 
 bool ReadWordSet(const std::string& path, std::set<std::string>& out, std::string& error) {
@@ -239,6 +261,7 @@ bool ReadQualityData(const std::string& dir, QualityData& out, std::string& erro
         !ReadWordSet(dir + "/particles.txt", out.Particles, error) ||
         !ReadWordSet(dir + "/not-idioms.txt", out.NotIdioms, error) ||
         !ReadWordSet(dir + "/light-verbs.txt", out.LightVerbs, error) ||
+        !ReadReviewed(dir + "/reviewed.txt", out.Reviewed, error) ||
         !ReadDenyList(dir + "/deny.txt", out.Deny, error))
         return false;
     for (const auto& t : tone) out.Tone.Add(t);

@@ -81,6 +81,7 @@ const std::vector<RuleReason>& RuleReasons() {
         {Rule::NoExample, "no example that uses the whole word or phrase, and no gloss that fits"},
         {Rule::Marked, "WordNet marks the sense as slang, vulgar or offensive"},
         {Rule::NotOpposite, "a word with several opposites (an order, not a pair) or a pair of not-opposites.txt"},
+        {Rule::Reviewed, "a reader of the whole box refused it (reviewed.txt): no text of its box, a fragment, garbled, a near-duplicate or unsuitable in tone"},
         {Rule::Denied, "deny.txt names the text as shown or its --dump id"},
     };
     return Reasons;
