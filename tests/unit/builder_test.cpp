@@ -279,14 +279,34 @@ TEST(BuilderData, MappingBlocklistAndDenyList) {
 
     // reviewed.txt: an id and a class a line; a typo in either is an error, not a
     // refusal that silently does nothing.
-    std::set<std::string> reviewed;
-    WriteFile(dir / "reviewed.txt", "# a comment\n0123456789ABCDEF fragment half a list\n");
+    // reviewed.txt: "box TITLE", then an id and a class a line. No text of its box is
+    // refused there alone; a garbled text wherever it comes. A typo is an error, not a
+    // refusal that silently does nothing.
+    ReviewList reviewed;
+    const std::string kettle = "The kettle sings.", tea = "Tea is hot.";
+    WriteFile(dir / "reviewed.txt", "# a comment\nbox Humor\n" + HexId(Fnv64(kettle)) + " wrong-box no joke\n" +
+                                        HexId(Fnv64(tea)) + " garbled\n");
     ASSERT_TRUE(ReadReviewed((dir / "reviewed.txt").string(), reviewed, error)) << error;
-    EXPECT_EQ(reviewed, std::set<std::string>{"0123456789abcdef"});
-    for (const char* line : {"0123456789abcdef fragmnt\n", "0123456789abcde fragment\n", "0123456789abcdef\n"}) {
-        WriteFile(dir / "reviewed.txt", line);
-        EXPECT_FALSE(ReadReviewed((dir / "reviewed.txt").string(), reviewed, error)) << line;
-        EXPECT_NE(error.find("is no \"ID CLASS\" line"), std::string::npos) << error;
+    ASSERT_NE(reviewed.Find("Humor", kettle), nullptr);
+    EXPECT_EQ(*reviewed.Find("Humor", kettle), "wrong-box");
+    EXPECT_EQ(reviewed.Find("Wisdom", kettle), nullptr);
+    ASSERT_NE(reviewed.Find("Wisdom", tea), nullptr);
+    EXPECT_EQ(*reviewed.Find("Wisdom", tea), "garbled");
+    EXPECT_EQ(reviewed.Find("Humor", "Tea is cold."), nullptr);
+    const struct {
+        const char* text;
+        const char* error;
+    } bad_reviews[] = {
+        {"box Humor\n0123456789abcdef fragmnt\n", "is no \"ID CLASS\" line"},
+        {"box Humor\n0123456789abcde fragment\n", "is no \"ID CLASS\" line"},
+        {"box Humor\n0123456789abcdef\n", "is no \"ID CLASS\" line"},
+        {"0123456789abcdef fragment\n", "before the first \"box TITLE\" line"},
+    };
+    for (const auto& b : bad_reviews) {
+        WriteFile(dir / "reviewed.txt", b.text);
+        ReviewList r;
+        EXPECT_FALSE(ReadReviewed((dir / "reviewed.txt").string(), r, error)) << b.text;
+        EXPECT_NE(error.find(b.error), std::string::npos) << error;
     }
     fs::remove_all(dir);
 }
@@ -377,6 +397,11 @@ TEST(BuilderRules, RefusalsOfOneText) {
         EXPECT_EQ(UnevenQuotes(c.text), c.quotes) << c.text;
         EXPECT_EQ(LooksLikeFragment(c.text), c.fragment) << c.text;
     }
+    // A box of noun phrases: two words make a whole excuse, a piece is still a piece.
+    EXPECT_TRUE(LooksLikeFragment("Kettle scale."));
+    EXPECT_FALSE(LooksLikeFragment("Kettle scale.", true));
+    EXPECT_TRUE(LooksLikeFragment("..kettle scale.", true));
+    EXPECT_TRUE(LooksLikeFragment("Then kettle scale.", true));
 
     QualityData q;
     std::string error;
@@ -871,6 +896,49 @@ TEST(BuilderBuild, InstalledCollectionsGiveAFullDatabase) {
     auto mottos = CrLfLines(ReadFile((dir / "Mottos.Dat").string()));
     EXPECT_EQ(mottos.size(), 366u);
     EXPECT_TRUE(fs::exists(dir / "WORDNET.TXT"));
+    fs::remove_all(dir);
+}
+
+// A box the review leaves short still fills its year: a refused text waits behind every
+// other candidate and shows only for want of one; a text refused for its tone never shows.
+TEST(BuilderBuild, ReviewedTextsWaitBehindTheRest) {
+    fs::path dir = TempDir("review");
+    WriteCollections(dir / "root");
+    BuildResult before;
+    ASSERT_TRUE(Build(dir / "root", dir / "out", before)) << (before.Errors.empty() ? "" : before.Errors[0]);
+    const BoxResult& science = before.Boxes[6];
+    ASSERT_EQ(science.Title, "Science");
+    const size_t spare = science.Pool.size() - 365;
+    ASSERT_GT(spare, 0u);
+
+    fs::path data = dir / "data";
+    fs::create_directories(data);
+    for (const auto& e : fs::directory_iterator(Fixture("data"))) fs::copy_file(e.path(), data / e.path().filename());
+    // Refuse the spares and five more, the first of them for its tone.
+    std::ofstream review(data / "reviewed.txt", std::ios::app);
+    review << "box Science\n";
+    std::set<std::string> refused;
+    for (size_t k = 0; k < spare + 5; ++k) {
+        review << HexId(Fnv64(science.Pool[k].second)) << (k == 0 ? " tone\n" : " wrong-box\n");
+        refused.insert(science.Pool[k].second);
+    }
+    review.close();
+    BuildOptions o;
+    o.SourceRoot = (dir / "root").string();
+    o.DataDir = data.string();
+    BuildResult after;
+    ASSERT_TRUE(AssembleContent(o, after)) << (after.Errors.empty() ? "" : after.Errors[0]);
+    const BoxResult& now = after.Boxes[6];
+    ASSERT_EQ(now.Texts.size(), 365u);
+    size_t shown = 0;
+    for (const auto& t : now.Texts) shown += refused.count(t);
+    EXPECT_EQ(shown, 5u) << "the five the box lacks, none of them the one refused for its tone";
+    EXPECT_EQ(std::count(now.Texts.begin(), now.Texts.end(), science.Pool[0].second), 0);
+    EXPECT_EQ(now.Drops.Get(Rule::ReviewedShown), 5);
+    // Every text no reader refused is still shown.
+    for (const auto& [day, text] : science.Pool) {
+        if (!refused.count(text)) EXPECT_EQ(std::count(now.Texts.begin(), now.Texts.end(), text), 1) << text;
+    }
     fs::remove_all(dir);
 }
 

@@ -28,6 +28,7 @@ struct Candidate {
     int Day = 0;         // dated boxes: 1..365
     int Rank = 0;        // dated boxes: the source's place in the mapping, first ranks first
     uint64_t Order = 0;  // fixed pseudo-random order
+    bool LastResort = false;  // a reader refused it: taken only when the box has no other
 };
 
 bool ContainsWord(const std::string& text, const std::string& word) {
@@ -104,7 +105,7 @@ const char* ScreenSaying(std::string& text, const BoxRule& box, const QualityDat
     if (UnevenQuotes(text)) return Rule::Quotes;
     if (box.Form == "definition") {
         if (!IsDefinitionForm(text, q.NotTerms)) return Rule::NotDefinition;
-    } else if (LooksLikeFragment(text) || SaidInAScene(text, q.SceneSpeakers)) {
+    } else if (LooksLikeFragment(text, box.Form == "phrase") || SaidInAScene(text, q.SceneSpeakers)) {
         return Rule::Fragment;
     }
     return nullptr;
@@ -186,7 +187,13 @@ bool Gather(const BoxRule& box, Collections& in, const QualityData& q, int min_l
         }
         std::string shown = day != 0 ? OwnDayText(box, c) : c.Text;
         if (!Showable(shown, box.MaxRows)) return drops.Add(Rule::Fit), void();
-        if (q.Reviewed.count(HexId(Fnv64(shown)))) return drops.Add(Rule::Reviewed), void();
+        // What a reader refused stays out of a dated box (a day borrows instead) and out of
+        // every box for its tone; elsewhere it waits behind every other candidate, so that
+        // a box the review leaves short still fills its year.
+        if (const std::string* reviewed = q.Reviewed.Find(box.Title, shown)) {
+            if (day != 0 || *reviewed == "tone") return drops.Add(Rule::Reviewed), void();
+            c.LastResort = true;
+        }
         std::string key = "t:" + (saying ? NearKey(c.Text) : DedupKey(c.Text));
         if (!seen.insert(key).second) return drops.Add(Rule::Repeated), void();
         c.Keys.push_back(key);
@@ -200,7 +207,7 @@ bool Gather(const BoxRule& box, Collections& in, const QualityData& q, int min_l
             WordNet* wn = in.WordNetData(error);
             if (!wn) return false;
             for (const auto& name : rule.Names)
-                for (auto& t : WordNetTexts(*wn, name, rule.Options, drops, &q)) {
+                for (auto& t : (++rank, WordNetTexts(*wn, name, rule.Options, drops, &q))) {
                     // The dictionary's crude words and violent examples stay out too.
                     if (q.Blocked.Blocks(t.Text)) {
                         ++r.Entries;
@@ -254,6 +261,7 @@ bool Gather(const BoxRule& box, Collections& in, const QualityData& q, int min_l
 }
 
 bool OrderLess(const Candidate& a, const Candidate& b) {
+    if (a.LastResort != b.LastResort) return b.LastResort;
     if (a.Rank != b.Rank) return a.Rank < b.Rank;
     return a.Order != b.Order ? a.Order < b.Order : a.Text < b.Text;
 }
@@ -289,9 +297,11 @@ void ChooseUndated(std::vector<Candidate>& cands, Shown& shown, size_t count, st
             continue;
         }
         if (texts.size() == count) {
-            spares.push_back(&c);
+            if (c.LastResort) drops.Add(Rule::Reviewed);
+            else spares.push_back(&c);
             continue;
         }
+        if (c.LastResort) drops.Add(Rule::ReviewedShown);
         shown.Take(c);
         texts.push_back(c.Text);
     }
@@ -447,8 +457,11 @@ bool AssembleContent(const BuildOptions& options, BuildResult& result) {
     // is most needed; a text is used once in the whole database.
     std::vector<size_t> order(n);
     for (size_t i = 0; i < n; ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return cands[a].size() < cands[b].size(); });
+    // Scarcity counts what a reader let stand: a box whose review left it few is first.
+    std::vector<size_t> good(n, 0);
+    for (size_t i = 0; i < n; ++i)
+        for (const auto& c : cands[i]) good[i] += !c.LastResort;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return good[a] < good[b]; });
     Shown shown;
     std::vector<std::vector<const Candidate*>> spares(n);
     std::vector<DatedChoice> dated(n);
@@ -493,13 +506,19 @@ bool AssembleContent(const BuildOptions& options, BuildResult& result) {
                 else if (!MottoForm(text) || LooksLikeFragment(text) || SaidInAScene(text, q.SceneSpeakers))
                     refused = Rule::MottoForm;
                 else if (!Showable(text, 7)) refused = Rule::Fit;
-                else if (q.Reviewed.count(HexId(Fnv64(text)))) refused = Rule::Reviewed;
                 if (refused) {
                     md.Add(refused);
                     continue;
                 }
                 Candidate c;
                 c.Text = text;
+                if (const std::string* reviewed = q.Reviewed.Find("Motto", text)) {
+                    if (*reviewed == "tone") {
+                        md.Add(Rule::Reviewed);
+                        continue;
+                    }
+                    c.LastResort = true;
+                }
                 c.Keys.push_back("t:" + NearKey(body));
                 c.Words = ContentWords(body, q.FunctionWords);
                 c.Order = Fnv64(text, seed);

@@ -54,6 +54,7 @@ inline constexpr const char* NoExample = "wordnet: no example with the word";
 inline constexpr const char* Marked = "wordnet: marked slang or offensive";
 inline constexpr const char* NotOpposite = "wordnet: no pair of opposites";
 inline constexpr const char* Reviewed = "refused on review";
+inline constexpr const char* ReviewedShown = "refused on review, shown for want of another";
 inline constexpr const char* Denied = "deny list";
 }  // namespace Rule
 struct RuleReason {
@@ -89,7 +90,8 @@ bool UnevenQuotes(const std::string& text);
 // Lines of verse folded into one: a small word of a sentence's middle in capitals after
 // a word in lower case ("we may eat your dust But when").
 bool FoldedVerse(const std::string& text);
-bool LooksLikeFragment(const std::string& text);
+// phrase_is_whole: the box's texts may be a noun phrase of two words ("Solar flares.").
+bool LooksLikeFragment(const std::string& text, bool phrase_is_whole = false);
 // "Kettle makers do it with steam": the slogan series of innuendo.
 bool DoItSlogan(const std::string& text);
 // A saying whose whole attribution is a character of a film or series (lower case).
@@ -178,7 +180,8 @@ struct BoxRule {
     int MaxRows = 6;
     int MinLength = 0;                   // 0: the mapping's min-length
     std::string Dated;                   // "", "year" (year to the front) or "plain"
-    std::string Form;                    // "definition": only "term: definition" texts
+    std::string Form;                    // "definition": only "term: definition" texts;
+                                         // "phrase": a noun phrase is a whole text
     std::vector<SourceRule> Sources;
 };
 
@@ -211,10 +214,19 @@ struct DenyList {
 };
 bool ReadDenyList(const std::string& path, DenyList& out, std::string& error);
 
-// What a reader of a whole box refused (reviewed.txt): "ID CLASS" lines, the id as the
-// dump and the candidate list print it, the class one of ReviewClasses().
+// What a reader of a whole box refused (reviewed.txt): "box TITLE" starts a box's part
+// ("box Motto" the mottos'), then "ID CLASS" lines, the id as the dump and the candidate
+// list print it, the class one of ReviewClasses(). A text that is no text of its box or
+// repeats another there is refused in that box alone; a fragment, a garbled text or one
+// unsuitable in tone is refused wherever it comes.
 const std::vector<std::string>& ReviewClasses();
-bool ReadReviewed(const std::string& path, std::set<std::string>& ids, std::string& error);
+struct ReviewList {
+    std::map<std::string, std::string> InBox;       // "TITLE\tid" -> class
+    std::map<std::string, std::string> Everywhere;  // id -> class
+    // The class a reader gave the text in this box, or nullptr.
+    const std::string* Find(const std::string& box, const std::string& shown) const;
+};
+bool ReadReviewed(const std::string& path, ReviewList& out, std::string& error);
 
 // The data files of the quality model, all in the data directory.
 struct QualityData {
@@ -232,7 +244,7 @@ struct QualityData {
     std::set<std::string> NotIdioms;     // not-idioms.txt: words of loan phrases and trade terms
     std::set<std::string> LightVerbs;    // light-verbs.txt: verbs that make no two-word idiom
     std::set<std::string> NotOpposites;  // not-opposites.txt: "word/word" lines
-    std::set<std::string> Reviewed;      // reviewed.txt: ids a reader refused
+    ReviewList Reviewed;                 // reviewed.txt
     DenyList Deny;                       // deny.txt
 };
 bool ReadQualityData(const std::string& dir, QualityData& out, std::string& error);

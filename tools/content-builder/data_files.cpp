@@ -116,7 +116,7 @@ bool ReadMapping(const std::string& path, Mapping& out, std::string& error) {
                 if (k == "rows") current->MaxRows = std::atoi(v.c_str());
                 else if (k == "min-length") current->MinLength = std::atoi(v.c_str());
                 else if (k == "dated" && (v == "year" || v == "plain")) current->Dated = v;
-                else if (k == "form" && v == "definition") current->Form = v;
+                else if (k == "form" && (v == "definition" || v == "phrase")) current->Form = v;
                 else return fail(n, "unknown box option " + k + "=" + v);
             }
             if (current->MaxRows < 1 || current->MaxRows > 7) return fail(n, "rows must be 1 to 7");
@@ -213,11 +213,24 @@ const std::vector<std::string>& ReviewClasses() {
     return Classes;
 }
 
-bool ReadReviewed(const std::string& path, std::set<std::string>& ids, std::string& error) {
+const std::string* ReviewList::Find(const std::string& box, const std::string& shown) const {
+    std::string id = HexId(Fnv64(shown));
+    auto in_box = InBox.find(box + "\t" + id);
+    if (in_box != InBox.end()) return &in_box->second;
+    auto any = Everywhere.find(id);
+    return any == Everywhere.end() ? nullptr : &any->second;
+}
+
+bool ReadReviewed(const std::string& path, ReviewList& out, std::string& error) {
     std::vector<std::string> entries;
     if (!ReadEntries(path, entries, error)) return false;
+    std::string box;
     for (const std::string& t : entries) {
         std::vector<std::string> w = Words(t);
+        if (w.size() == 2 && w[0] == "box") {
+            box = w[1];
+            continue;
+        }
         const auto& classes = ReviewClasses();
         bool id = w.size() >= 2 && w[0].size() == 16 &&
                   Lower(w[0]).find_first_not_of("0123456789abcdef") == std::string::npos;
@@ -225,7 +238,12 @@ bool ReadReviewed(const std::string& path, std::set<std::string>& ids, std::stri
             error = path + ": \"" + t + "\" is no \"ID CLASS\" line (classes: wrong-box, fragment, garbled, near-duplicate, tone)";
             return false;
         }
-        ids.insert(Lower(w[0]));
+        if (box.empty()) {
+            error = path + ": \"" + t + "\" comes before the first \"box TITLE\" line";
+            return false;
+        }
+        if (w[1] == "wrong-box" || w[1] == "near-duplicate") out.InBox[box + "\t" + Lower(w[0])] = w[1];
+        else out.Everywhere[Lower(w[0])] = w[1];
     }
     return true;
 }

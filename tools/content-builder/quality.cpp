@@ -82,6 +82,7 @@ const std::vector<RuleReason>& RuleReasons() {
         {Rule::Marked, "WordNet marks the sense as slang, vulgar or offensive"},
         {Rule::NotOpposite, "a word with several opposites (an order, not a pair) or a pair of not-opposites.txt"},
         {Rule::Reviewed, "a reader of the whole box refused it (reviewed.txt): no text of its box, a fragment, garbled, a near-duplicate or unsuitable in tone"},
+        {Rule::ReviewedShown, "a text a reader refused, shown only because its box has no other left (never one refused for its tone, never in a dated box)"},
         {Rule::Denied, "deny.txt names the text as shown or its --dump id"},
     };
     return Reasons;
@@ -342,7 +343,7 @@ bool UnevenQuotes(const std::string& text) {
     return false;
 }
 
-bool LooksLikeFragment(const std::string& text) {
+bool LooksLikeFragment(const std::string& text, bool phrase_is_whole) {
     if (text.empty()) return true;
     // A note in brackets at the start speaks of a text that is not there; a text that
     // opens with other punctuation (": is not ...") is a piece of one.
@@ -359,8 +360,9 @@ bool LooksLikeFragment(const std::string& text) {
     // An item of a numbered series: "Quote #29:", "Part 2 of 3".
     size_t colon = body.find(':');
     if (colon != std::string::npos && body.substr(0, colon).find('#') != std::string::npos) return true;
-    // Two words said again and again ("Yo baby yo") say nothing.
-    {
+    // Two words said again and again ("Yo baby yo") say nothing; where a box's texts are
+    // noun phrases ("Solar flares." is a whole excuse) the count says nothing.
+    if (!phrase_is_whole) {
         std::vector<std::string> words = LowerWords(body);
         std::sort(words.begin(), words.end());
         words.erase(std::unique(words.begin(), words.end()), words.end());

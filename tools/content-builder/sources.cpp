@@ -744,6 +744,11 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
 
     if (part == "word" || part == "idiom") {
         const bool idiom = part == "idiom";
+        // gloss-check=no keeps an idiom whose gloss shares words with its own words' glosses:
+        // a wider net for a reader to sift (reviewed.txt), ranked after the strict one.
+        const bool gloss_check = OptionList(options, "gloss-check", "yes") != std::vector<std::string>{"no"};
+        // example=optional: a noun phrase or a thin phrase without an example, for the same net.
+        const bool example_needed = OptionList(options, "example", "needed") != std::vector<std::string>{"optional"};
         std::unordered_map<std::string, long> senses;  // over every part of speech
         for (int f = 0; f < 4; ++f)
             for (const auto& e : d.Index[f]) senses[e.Lemma] += static_cast<long>(e.Offsets.size());
@@ -891,7 +896,7 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
                     for (size_t k = 1; idiom && k < def.size(); ++k)
                         named = named || (def[k] >= 'A' && def[k] <= 'Z' && def[k - 1] == ' ');
                     if (named || GlossRepeatsPhrase(def, lemma, q.FunctionWords, q.Particles) ||
-                        (idiom && says_what_its_words_say(lemma, def))) {
+                        (idiom && gloss_check && says_what_its_words_say(lemma, def))) {
                         literal = true;
                         continue;
                     }
@@ -904,7 +909,7 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
                     // A noun phrase shows its figurative use in an example, or is a term;
                     // so does a phrase of three words around one word ("in the lurch",
                     // not "on that point").
-                    if (idiom && f != 0 && !thin) forms.push_back(head);
+                    if (idiom && ((f != 0 && !thin) || !example_needed)) forms.push_back(head);
                     for (const auto& t : forms) {
                         if (first.empty()) {
                             first = t;
