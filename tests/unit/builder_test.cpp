@@ -937,7 +937,8 @@ TEST(BuilderBuild, ReviewedTextsWaitBehindTheRest) {
     EXPECT_EQ(now.Drops.Get(Rule::ReviewedShown), 5);
     // Every text no reader refused is still shown.
     for (const auto& [day, text] : science.Pool) {
-        if (!refused.count(text)) EXPECT_EQ(std::count(now.Texts.begin(), now.Texts.end(), text), 1) << text;
+        if (refused.count(text)) continue;
+        EXPECT_EQ(std::count(now.Texts.begin(), now.Texts.end(), text), 1) << text;
     }
     fs::remove_all(dir);
 }
