@@ -142,6 +142,15 @@ TEST(BuilderFortunes, EntriesAttributionsAndHeaders) {
     EXPECT_EQ(entries[8].Attribution, "");
     EXPECT_EQ(entries[9].Attribution, "");
     EXPECT_FALSE(IsLawEntry(entries[0]));
+    // A law named by its attribution reads as that law; a writer's name is no law.
+    auto named = ParseFortunes("Small pots boil first.\n\t-- Pat's Razor.\n%\n"
+                               "Hold on until you hold the next rung.\n\t-- First Rule of Ladders\n%\n"
+                               "Tea is hot.\n\t-- Pat Lawson\n%\nTea is hot.\n\t-- Pat Law, \"Rules\"\n");
+    ASSERT_EQ(named.size(), 4u);
+    EXPECT_EQ(LawTexts(named[0]), std::vector<std::string>{"Pat's Razor: Small pots boil first."});
+    EXPECT_EQ(LawTexts(named[1]), std::vector<std::string>{"First Rule of Ladders: Hold on until you hold the next rung."});
+    EXPECT_FALSE(IsLawEntry(named[2]));
+    EXPECT_FALSE(IsLawEntry(named[3]));
 
     // Two sayings in one entry, each with its writer: two entries.
     auto two = ParseFortunes("Tea is hot.\n\t\t-- Pat Smith\n\nCake is sweet.\n\t\t-- Pat Smith\n%\n"
@@ -347,6 +356,13 @@ TEST(BuilderRules, CleaningGivesTheShownText) {
     EXPECT_EQ(CutWeekendNote("Bank Day (North (If falls on the weekend the Monday is"), "Bank Day (North)");
     EXPECT_EQ(CutWeekendNote("Harvest Day (a long weekend in the hills)"), "Harvest Day");
     EXPECT_EQ(CutWeekendNote("Founders' Day (half a day off)"), "Founders' Day (half a day off)");
+
+    // corrections.txt mends whole words only, every time they stand.
+    const std::vector<std::pair<std::string, std::string>> fixes = {{"teh", "the"}, {"-- Yates", "-- Yeats"}};
+    EXPECT_EQ(ApplyCorrections("teh kettle and teh pot", fixes), "the kettle and the pot");
+    EXPECT_EQ(ApplyCorrections("Tehran, tehs and steh stay", fixes), "Tehran, tehs and steh stay");
+    EXPECT_EQ(ApplyCorrections("Tea is hot. -- Yates", fixes), "Tea is hot. -- Yeats");
+    EXPECT_EQ(ApplyCorrections("Tea is hot. -- Yatesbury", fixes), "Tea is hot. -- Yatesbury");
 }
 
 TEST(BuilderRules, RefusalsOfOneText) {
@@ -722,6 +738,49 @@ bool Build(const fs::path& root, const fs::path& out, BuildResult& result) {
 }
 
 }  // namespace
+
+// The wider idiom nets: a hyphenated phrase of three parts only with hyphens=yes, a noun
+// phrase without an example only with example=optional; neither changes the strict net.
+TEST(BuilderBuild, WiderIdiomNets) {
+    fs::path dir = TempDir("idioms");
+    WriteCollections(dir / "root");
+    fs::path wn_dir = dir / "root/usr/share/wordnet";
+    std::ofstream(wn_dir / "data.adj", std::ios::app)
+        << "00000900 00 a 01 zq" + Letters(5) + "-of-the-zq" + Letters(6) + " 0 000 | plain and ordinary in the fixture\n";
+    std::ofstream(wn_dir / "index.adj", std::ios::app) << "zq" + Letters(5) + "-of-the-zq" + Letters(6) + " a 1 0 1 0 00000900\n";
+    const std::string tagged = "zq" + Letters(7) + "_zq" + Letters(8), untagged = "zq" + Letters(9) + "_zq" + Letters(10);
+    std::ofstream(wn_dir / "data.noun", std::ios::app)
+        << "00000950 09 n 02 " << tagged << " 0 " << untagged << " 0 000 | a pretend notion of the fixture\n";
+    std::ofstream(wn_dir / "index.noun", std::ios::app)
+        << tagged << " n 1 0 1 0 00000950\n" << untagged << " n 1 0 1 0 00000950\n";
+    std::ofstream(wn_dir / "cntlist.rev", std::ios::app) << tagged << "%1:09:00:: 1 2\n";
+    const std::string hyphened = "zq" + Letters(5) + "-of-the-zq" + Letters(6);
+    auto spaced = [](std::string w) { return std::replace(w.begin(), w.end(), '_', ' '), w; };
+    WordNet wn;
+    std::string error;
+    ASSERT_TRUE(LoadWordNet(wn_dir.string(), wn, error)) << error;
+    QualityData q;
+    ASSERT_TRUE(ReadQualityData(Fixture("data"), q, error)) << error;
+    auto texts = [&](std::map<std::string, std::string> options) {
+        DropCounts drops;
+        options["min-count"] = "0";
+        std::string all;
+        for (const auto& t : WordNetTexts(wn, "idiom", options, drops, &q)) all += t.Text + "\n";
+        return all;
+    };
+    std::string strict = texts({{"noun-kinds", "9"}, {"noun-count", "1"}});
+    EXPECT_EQ(strict.find(hyphened), std::string::npos);
+    EXPECT_EQ(strict.find(spaced(tagged)), std::string::npos) << "a noun phrase needs an example";
+    EXPECT_NE(strict.find("zv" + Letters(3) + " the zq" + Letters(3)), std::string::npos);
+    std::string hyphens = texts({{"hyphens", "yes"}});
+    EXPECT_NE(hyphens.find(hyphened + " (adjective): plain and ordinary in the fixture."), std::string::npos)
+        << hyphens.substr(0, 200);
+    EXPECT_EQ(hyphens.find("zv" + Letters(3) + " the"), std::string::npos) << "only hyphenated phrases";
+    std::string optional = texts({{"noun-kinds", "9"}, {"noun-count", "1"}, {"example", "optional"}});
+    EXPECT_NE(optional.find(spaced(tagged) + " (noun): a pretend notion of the fixture."), std::string::npos);
+    EXPECT_EQ(optional.find(spaced(untagged)), std::string::npos) << "not tagged in the corpus";
+    fs::remove_all(dir);
+}
 
 TEST(BuilderBuild, FixtureCollectionsGiveAFullDatabase) {
     fs::path dir = TempDir("build");

@@ -144,7 +144,7 @@ bool Gather(const BoxRule& box, Collections& in, const QualityData& q, int min_l
     int rank = 0;
     auto add = [&](std::string text, bool unmappable, int day, bool saying, std::vector<std::string> keys) {
         ++r.Entries;
-        text = FoldSpace(text);
+        text = ApplyCorrections(FoldSpace(text), q.Corrections);
         if (unmappable) return drops.Add(Rule::Script), void();
         if (saying) {
             if (const char* rule = ScreenSaying(text, box, q, min_length)) return drops.Add(rule), void();
@@ -490,10 +490,10 @@ bool AssembleContent(const BuildOptions& options, BuildResult& result) {
                     md.Add(Rule::Script);
                     continue;
                 }
-                std::string body = CleanMarkup(FoldSpace(e.Lines[0]));
+                std::string body = CleanMarkup(ApplyCorrections(FoldSpace(e.Lines[0]), q.Corrections));
                 std::string text = body;
                 if (!e.Attribution.empty() && body.size() + 4 + e.Attribution.size() <= MottoWidth)
-                    text = body + " -- " + e.Attribution;
+                    text = ApplyCorrections(body + " -- " + e.Attribution, q.Corrections);
                 const char* refused = nullptr;
                 if (text.size() > MottoWidth) refused = Rule::MottoLong;
                 else if (text.size() < static_cast<size_t>(map.MinLength)) refused = Rule::Short;

@@ -109,6 +109,10 @@ bool ExampleHasPhrase(const std::string& example, const std::string& phrase);
 bool GlossRepeatsPhrase(const std::string& gloss, const std::string& phrase,
                         const std::set<std::string>& function_words, const std::set<std::string>& particles);
 
+// Slips of spelling mended (corrections.txt): every "wrong" that stands as whole words
+// becomes "right".
+std::string ApplyCorrections(const std::string& text, const std::vector<std::pair<std::string, std::string>>& fixes);
+
 // The text without a trailing " -- Name" (a dash inside the text stays).
 std::string WithoutAttribution(const std::string& text);
 // Near duplicates: the key with a law header, the attribution, case and punctuation
@@ -245,6 +249,7 @@ struct QualityData {
     std::set<std::string> LightVerbs;    // light-verbs.txt: verbs that make no two-word idiom
     std::set<std::string> NotOpposites;  // not-opposites.txt: "word/word" lines
     ReviewList Reviewed;                 // reviewed.txt
+    std::vector<std::pair<std::string, std::string>> Corrections;  // corrections.txt: wrong, right
     DenyList Deny;                       // deny.txt
 };
 bool ReadQualityData(const std::string& dir, QualityData& out, std::string& error);

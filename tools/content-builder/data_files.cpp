@@ -266,7 +266,7 @@ std::string PairKey(const std::string& a, const std::string& b) {
 }
 
 bool ReadQualityData(const std::string& dir, QualityData& out, std::string& error) {
-    std::vector<std::string> tone, jokes, pairs, births, machine, speakers;
+    std::vector<std::string> tone, jokes, pairs, births, machine, speakers, fixes;
     if (!ReadBlocklist(dir + "/blocklist.txt", out.Blocked, error) ||
         !ReadEntries(dir + "/tone.txt", tone, error) || !ReadEntries(dir + "/in-jokes.txt", jokes, error) ||
         !ReadEntries(dir + "/headers.txt", out.Headers, error) ||
@@ -280,8 +280,17 @@ bool ReadQualityData(const std::string& dir, QualityData& out, std::string& erro
         !ReadWordSet(dir + "/not-idioms.txt", out.NotIdioms, error) ||
         !ReadWordSet(dir + "/light-verbs.txt", out.LightVerbs, error) ||
         !ReadReviewed(dir + "/reviewed.txt", out.Reviewed, error) ||
+        !ReadEntries(dir + "/corrections.txt", fixes, error) ||
         !ReadDenyList(dir + "/deny.txt", out.Deny, error))
         return false;
+    for (const auto& f : fixes) {
+        size_t arrow = f.find(" => ");
+        if (arrow == std::string::npos || arrow == 0 || arrow + 4 >= f.size()) {
+            error = dir + "/corrections.txt: \"" + f + "\" is no \"wrong => right\" line";
+            return false;
+        }
+        out.Corrections.emplace_back(f.substr(0, arrow), f.substr(arrow + 4));
+    }
     for (const auto& t : tone) out.Tone.Add(t);
     for (const auto& j : jokes) out.InJokes.Add(j);
     for (const auto& b : births) out.NoBirthday.Add(b);

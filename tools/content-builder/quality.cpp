@@ -558,6 +558,25 @@ bool ExampleHasPhrase(const std::string& example, const std::string& phrase) {
 
 // ---- Near duplicates ----
 
+std::string ApplyCorrections(const std::string& text, const std::vector<std::pair<std::string, std::string>>& fixes) {
+    std::string out = text;
+    auto word_char = [](char c) { return IsAlpha(c) || IsNum(c); };
+    for (const auto& [wrong, right] : fixes) {
+        for (size_t at = out.find(wrong); at != std::string::npos; at = out.find(wrong, at)) {
+            size_t end = at + wrong.size();
+            bool whole = (at == 0 || !word_char(out[at - 1]) || !word_char(wrong.front())) &&
+                         (end == out.size() || !word_char(out[end]) || !word_char(wrong.back()));
+            if (!whole) {
+                ++at;
+                continue;
+            }
+            out.replace(at, wrong.size(), right);
+            at += right.size();
+        }
+    }
+    return out;
+}
+
 std::string WithoutAttribution(const std::string& text) {
     size_t at = AttributionStart(text);
     return at == std::string::npos ? text : text.substr(0, at);

@@ -204,14 +204,43 @@ size_t LawHeaderEnd(const FortuneEntry& e) {
     return 0;
 }
 
+// A law named in the attribution instead of a header: "... -- Becker's Razor",
+// "... -- First Rule of Wing Walking". The name is short, in capitals, and either a
+// possessive before its kind or "Law of"/"Rule of".
+bool AttributionNamesLaw(const FortuneEntry& e) {
+    std::string a = e.Attribution;
+    while (!a.empty() && a.back() == '.') a.pop_back();
+    if (a.empty() || a[0] < 'A' || a[0] > 'Z' || std::count(a.begin(), a.end(), ' ') > 6) return false;
+    if (a.find(',') != std::string::npos || a.find('"') != std::string::npos) return false;
+    static const char* const Kinds[] = {" Law", " Rule", " Principle", " Razor", " Dictum", " Axiom", " Maxim"};
+    for (const char* k : Kinds) {
+        size_t at = a.find(k);
+        if (at == std::string::npos) continue;
+        size_t end = at + std::strlen(k);
+        if (end != a.size() && a[end] != ' ') continue;
+        bool possessive = a.find("'s ") != std::string::npos || a.find("s' ") != std::string::npos;
+        bool of = a.compare(end, 4, " of ") == 0;
+        if (possessive || of) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
-bool IsLawEntry(const FortuneEntry& e) { return LawHeaderEnd(e) != 0; }
+bool IsLawEntry(const FortuneEntry& e) { return LawHeaderEnd(e) != 0 || AttributionNamesLaw(e); }
 
 std::vector<std::string> LawTexts(const FortuneEntry& e) {
     std::vector<std::string> out;
     size_t end = LawHeaderEnd(e);
-    if (end == 0) return out;
+    if (end == 0) {
+        // "Elegance and truth are inversely related. -- Becker's Razor" reads as the law it is.
+        if (AttributionNamesLaw(e)) {
+            std::string name = e.Attribution;
+            while (!name.empty() && name.back() == '.') name.pop_back();
+            out.push_back(name + ": " + FortuneBody(e));
+        }
+        return out;
+    }
     std::string head = Trim(e.Lines[0].substr(0, end));
     std::string tail = e.Attribution.empty() ? "" : " -- " + e.Attribution;
     // A numbered list or a procedure stays whole: one of its items alone would be a
@@ -748,6 +777,7 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
         // a wider net for a reader to sift (reviewed.txt), ranked after the strict one.
         const bool gloss_check = OptionList(options, "gloss-check", "yes") != std::vector<std::string>{"no"};
         // example=optional: a noun phrase or a thin phrase without an example, for the same net.
+        const bool hyphens = idiom && OptionList(options, "hyphens", "no") == std::vector<std::string>{"yes"};
         const bool example_needed = OptionList(options, "example", "needed") != std::vector<std::string>{"optional"};
         std::unordered_map<std::string, long> senses;  // over every part of speech
         for (int f = 0; f < 4; ++f)
@@ -826,7 +856,14 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
             for (const auto& e : d.Index[f]) {
                 const std::string& lemma = e.Lemma;
                 if (done.count(lemma)) continue;
-                size_t blanks = static_cast<size_t>(std::count(lemma.begin(), lemma.end(), ' '));
+                // hyphens=yes: a phrase written as one hyphenated word of three parts or
+                // more ("run-of-the-mill"), judged by its parts as any other phrase.
+                std::string spaced = lemma;
+                if (hyphens) {
+                    if (lemma.find(' ') != std::string::npos || std::count(lemma.begin(), lemma.end(), '-') < 2) continue;
+                    std::replace(spaced.begin(), spaced.end(), '-', ' ');
+                }
+                size_t blanks = static_cast<size_t>(std::count(spaced.begin(), spaced.end(), ' '));
                 if (idiom) {
                     if (blanks == 0 || blanks + 1 > static_cast<size_t>(max_words) ||
                         !AllLower(lemma, true))
@@ -834,10 +871,10 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
                     // Every word an English word of the dictionary (no loan phrase, no
                     // misspelling), none of not-idioms.txt.
                     bool loan = false;
-                    for (const auto& w : SplitWords(lemma))
+                    for (const auto& w : SplitWords(spaced))
                         loan = loan || q.NotIdioms.count(w) ||
                                (!q.FunctionWords.count(w) && !q.Particles.count(w) && !english.count(w));
-                    if (loan || !IsIdiomPhrase(lemma, f == 1, q.FunctionWords, q.Particles, q.LightVerbs)) {
+                    if (loan || !IsIdiomPhrase(spaced, f == 1, q.FunctionWords, q.Particles, q.LightVerbs)) {
                         drops.Add(Rule::NotIdiom);
                         continue;
                     }
@@ -858,7 +895,7 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
                 std::string best, first, best_gloss, first_gloss;
                 bool thin = false;
                 if (idiom) {
-                    std::vector<std::string> ws = SplitWords(lemma);
+                    std::vector<std::string> ws = SplitWords(spaced);
                     size_t content = 0;
                     for (const auto& w : ws) content += !q.FunctionWords.count(w) && !q.Particles.count(w);
                     // A light verb before "a" or "the" and a noun ("take a breath") too.
@@ -895,8 +932,8 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
                     bool named = false;
                     for (size_t k = 1; idiom && k < def.size(); ++k)
                         named = named || (def[k] >= 'A' && def[k] <= 'Z' && def[k - 1] == ' ');
-                    if (named || GlossRepeatsPhrase(def, lemma, q.FunctionWords, q.Particles) ||
-                        (idiom && gloss_check && says_what_its_words_say(lemma, def))) {
+                    if (named || GlossRepeatsPhrase(def, spaced, q.FunctionWords, q.Particles) ||
+                        (idiom && gloss_check && says_what_its_words_say(spaced, def))) {
                         literal = true;
                         continue;
                     }
