@@ -476,7 +476,11 @@ bool AssembleContent(const BuildOptions& options, BuildResult& result) {
     std::vector<Candidate> mottos;
     std::set<std::string> seen;
     DropCounts& md = result.MottoDrops;
+    // Each source line of the mottos ranks after the one before it; the files of one line
+    // mix in the fixed order.
+    int motto_rank = 0;
     for (const SourceRule& rule : map.Mottos.Sources) {
+        ++motto_rank;
         for (const auto& name : rule.Names) {
             const auto* entries = in.Fortune(name, error);
             if (!entries) {
@@ -522,6 +526,7 @@ bool AssembleContent(const BuildOptions& options, BuildResult& result) {
                 c.Keys.push_back("t:" + NearKey(body));
                 c.Words = ContentWords(body, q.FunctionWords);
                 c.Order = Fnv64(text, seed);
+                c.Rank = motto_rank;
                 if (!seen.insert(c.Keys[0]).second) {
                     md.Add(Rule::Repeated);
                     continue;
