@@ -994,6 +994,10 @@ TEST(BuilderBuild, ReviewedTextsWaitBehindTheRest) {
     EXPECT_EQ(shown, 5u) << "the five the box lacks, none of them the one refused for its tone";
     EXPECT_EQ(std::count(now.Texts.begin(), now.Texts.end(), science.Pool[0].second), 0);
     EXPECT_EQ(now.Drops.Get(Rule::ReviewedShown), 5);
+    // The box takes them last, but its days mix what it took: they are not its last days.
+    size_t late = 0;
+    for (size_t d = 360; d < 365; ++d) late += refused.count(now.Texts[d]);
+    EXPECT_LT(late, 5u);
     // Every text no reader refused is still shown.
     for (const auto& [day, text] : science.Pool) {
         if (refused.count(text)) continue;

@@ -291,20 +291,26 @@ struct Shown {
 void ChooseUndated(std::vector<Candidate>& cands, Shown& shown, size_t count, std::vector<std::string>& texts,
                    std::vector<const Candidate*>& spares, DropCounts& drops) {
     std::sort(cands.begin(), cands.end(), OrderLess);
+    std::vector<const Candidate*> chosen;
     for (const auto& c : cands) {
         if (const char* rule = shown.Refuses(c)) {
             drops.Add(rule);
             continue;
         }
-        if (texts.size() == count) {
+        if (chosen.size() == count) {
             if (c.LastResort) drops.Add(Rule::Reviewed);
             else spares.push_back(&c);
             continue;
         }
         if (c.LastResort) drops.Add(Rule::ReviewedShown);
         shown.Take(c);
-        texts.push_back(c.Text);
+        chosen.push_back(&c);
     }
+    // The source order says which texts a box takes; the days mix them, so that one file
+    // (or one writer's many lines) does not fill a month of days in a row.
+    std::stable_sort(chosen.begin(), chosen.end(),
+                     [](const Candidate* a, const Candidate* b) { return a->Order < b->Order; });
+    for (const Candidate* c : chosen) texts.push_back(c->Text);
 }
 
 // A denied text gives its day to a spare that is neither shown nor denied; every other
