@@ -994,6 +994,24 @@ TEST(BuilderBuild, ReviewedTextsWaitBehindTheRest) {
     EXPECT_EQ(shown, 5u) << "the five the box lacks, none of them the one refused for its tone";
     EXPECT_EQ(std::count(now.Texts.begin(), now.Texts.end(), science.Pool[0].second), 0);
     EXPECT_EQ(now.Drops.Get(Rule::ReviewedShown), 5);
+
+    // A second source line fills those days instead, and match= takes only the entries
+    // that speak of the box's subject.
+    WriteFile(dir / "root/usr/share/games/fortunes/kettles",
+              "A kettle sings before the tea, says the science of kettles.\n%\n"
+              "The pot is patient and the tea is not, in any science.\n%\n"
+              "Kettles boil over when nobody watches them at all.\n%\n");
+    std::string mapping = ReadFile((data / "mapping.txt").string());
+    mapping.replace(mapping.find("  fortune science\n"), 17, "  fortune science\n  fortune kettles match=kettle,pot\n");
+    WriteFile(data / "mapping.txt", mapping);
+    BuildResult second;
+    ASSERT_TRUE(AssembleContent(o, second)) << (second.Errors.empty() ? "" : second.Errors[0]);
+    EXPECT_EQ(second.Boxes[6].Drops.Get(Rule::ReviewedShown), 3) << "two days filled by the second source";
+    std::string joined;
+    for (const auto& t : second.Boxes[6].Texts) joined += t + "\n";
+    EXPECT_NE(joined.find("A kettle sings"), std::string::npos);
+    EXPECT_NE(joined.find("The pot is patient"), std::string::npos);
+    EXPECT_EQ(joined.find("Kettles boil over"), std::string::npos) << "no word of match= (kettles is another word)";
     // The box takes them last, but its days mix what it took: they are not its last days.
     size_t late = 0;
     for (size_t d = 360; d < 365; ++d) late += refused.count(now.Texts[d]);

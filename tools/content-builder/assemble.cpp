@@ -252,6 +252,11 @@ bool Gather(const BoxRule& box, Collections& in, const QualityData& q, int min_l
                     };
                     if (opt("laws") == "no" && IsLawEntry(e)) continue;
                     if (opt("attributed") == "yes" && e.Attribution.empty()) continue;
+                    // match=WORD,WORD: only the entries that speak of the box's subject.
+                    std::vector<std::string> match = SplitCommas(opt("match"));
+                    bool matched = match.empty();
+                    for (const auto& w : match) matched = matched || ContainsWord(FortuneBody(e), w);
+                    if (!matched) continue;
                     add(FortuneText(e), e.Unmappable, 0, true, {});
                 }
             }
