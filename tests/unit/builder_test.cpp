@@ -286,8 +286,6 @@ TEST(BuilderData, MappingBlocklistAndDenyList) {
     EXPECT_EQ(more.Texts, std::set<std::string>{"A text #1 as it shows."});
     EXPECT_FALSE(ReadDenyList((dir / "missing.txt").string(), more, error));
 
-    // reviewed.txt: an id and a class a line; a typo in either is an error, not a
-    // refusal that silently does nothing.
     // reviewed.txt: "box TITLE", then an id and a class a line. No text of its box is
     // refused there alone; a garbled text wherever it comes. A typo is an error, not a
     // refusal that silently does nothing.
