@@ -185,7 +185,10 @@ tl_send edit 3
 
 # The final screen: a full "Last" list at 80 x 25 and 80 x 24 and one that scrolled in
 # its window: the top row on screen, nothing in the scrollback, the cursor below.
+tl_without_status "$tl_work/last8/step.0" >"$tl_work/last8s/step.0"
 for n in last8 last8s last16; do
+  # F10 once the program shows its first screen: a key sent before it runs is lost.
+  tl_expect $n "$tl_work/$n/step.0" "$n: the first screen"
   tl_tmux send-keys -t $n F10
   tl_expect $n "$tl_work/$n/final" "$n: the exit screen"
   tl_wait_end $n "$n"
