@@ -776,8 +776,9 @@ std::vector<WordNetText> WordNetTexts(const WordNet& wn, const std::string& part
         // gloss-check=no keeps an idiom whose gloss shares words with its own words' glosses:
         // a wider net for a reader to sift (reviewed.txt), ranked after the strict one.
         const bool gloss_check = OptionList(options, "gloss-check", "yes") != std::vector<std::string>{"no"};
-        // example=optional: a noun phrase or a thin phrase without an example, for the same net.
+        // hyphens=yes: only phrases written as one hyphenated word (see below).
         const bool hyphens = idiom && OptionList(options, "hyphens", "no") == std::vector<std::string>{"yes"};
+        // example=optional: a noun phrase or a thin phrase without an example, for the same net.
         const bool example_needed = OptionList(options, "example", "needed") != std::vector<std::string>{"optional"};
         std::unordered_map<std::string, long> senses;  // over every part of speech
         for (int f = 0; f < 4; ++f)
