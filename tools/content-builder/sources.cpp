@@ -205,13 +205,14 @@ size_t LawHeaderEnd(const FortuneEntry& e) {
 }
 
 // A law named in the attribution instead of a header: "... -- Becker's Razor",
-// "... -- First Rule of Wing Walking". The name is short, in capitals, and either a
+// "... -- First Rule of Wing Walking". The name (returned without a closing full stop,
+// empty when the attribution names no law) is short, in capitals, and either a
 // possessive before its kind or "Law of"/"Rule of".
-bool AttributionNamesLaw(const FortuneEntry& e) {
+std::string LawOfAttribution(const FortuneEntry& e) {
     std::string a = e.Attribution;
     while (!a.empty() && a.back() == '.') a.pop_back();
-    if (a.empty() || a[0] < 'A' || a[0] > 'Z' || std::count(a.begin(), a.end(), ' ') > 6) return false;
-    if (a.find(',') != std::string::npos || a.find('"') != std::string::npos) return false;
+    if (a.empty() || a[0] < 'A' || a[0] > 'Z' || std::count(a.begin(), a.end(), ' ') > 6) return "";
+    if (a.find(',') != std::string::npos || a.find('"') != std::string::npos) return "";
     static const char* const Kinds[] = {" Law", " Rule", " Principle", " Razor", " Dictum", " Axiom", " Maxim"};
     for (const char* k : Kinds) {
         size_t at = a.find(k);
@@ -220,25 +221,22 @@ bool AttributionNamesLaw(const FortuneEntry& e) {
         if (end != a.size() && a[end] != ' ') continue;
         bool possessive = a.find("'s ") != std::string::npos || a.find("s' ") != std::string::npos;
         bool of = a.compare(end, 4, " of ") == 0;
-        if (possessive || of) return true;
+        if (possessive || of) return a;
     }
-    return false;
+    return "";
 }
 
 }  // namespace
 
-bool IsLawEntry(const FortuneEntry& e) { return LawHeaderEnd(e) != 0 || AttributionNamesLaw(e); }
+bool IsLawEntry(const FortuneEntry& e) { return LawHeaderEnd(e) != 0 || !LawOfAttribution(e).empty(); }
 
 std::vector<std::string> LawTexts(const FortuneEntry& e) {
     std::vector<std::string> out;
     size_t end = LawHeaderEnd(e);
     if (end == 0) {
         // "Elegance and truth are inversely related. -- Becker's Razor" reads as the law it is.
-        if (AttributionNamesLaw(e)) {
-            std::string name = e.Attribution;
-            while (!name.empty() && name.back() == '.') name.pop_back();
-            out.push_back(name + ": " + FortuneBody(e));
-        }
+        std::string name = LawOfAttribution(e);
+        if (!name.empty()) out.push_back(name + ": " + FortuneBody(e));
         return out;
     }
     std::string head = Trim(e.Lines[0].substr(0, end));
