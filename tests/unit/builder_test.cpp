@@ -961,8 +961,12 @@ TEST(BuilderBuild, InstalledCollectionsGiveAFullDatabase) {
 TEST(BuilderBuild, ReviewedTextsWaitBehindTheRest) {
     fs::path dir = TempDir("review");
     WriteCollections(dir / "root");
+    BuildOptions first;
+    first.SourceRoot = (dir / "root").string();
+    first.DataDir = Fixture("data");
+    first.CandidatesPath = (dir / "candidates.txt").string();  // the builder lists the pools
     BuildResult before;
-    ASSERT_TRUE(Build(dir / "root", dir / "out", before)) << (before.Errors.empty() ? "" : before.Errors[0]);
+    ASSERT_TRUE(AssembleContent(first, before)) << (before.Errors.empty() ? "" : before.Errors[0]);
     const BoxResult& science = before.Boxes[6];
     ASSERT_EQ(science.Title, "Science");
     const size_t spare = science.Pool.size() - 365;

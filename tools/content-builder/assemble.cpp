@@ -45,6 +45,13 @@ bool ContainsWord(const std::string& text, const std::string& word) {
     return false;
 }
 
+// No words: every text; else a text that holds one of them as a whole word.
+bool HoldsAnyWord(const std::string& text, const std::vector<std::string>& words) {
+    for (const auto& w : words)
+        if (ContainsWord(text, w)) return true;
+    return words.empty();
+}
+
 // Everything read from the collections, each file once.
 struct Collections {
     std::string Root;
@@ -224,17 +231,17 @@ bool Gather(const BoxRule& box, Collections& in, const QualityData& q, int min_l
             if (notice) *notice = wn->Notice;
             continue;
         }
+        // match=WORD,WORD (calendar and fortune sources): only the entries that speak of
+        // the box's subject.
+        const std::vector<std::string> match =
+            SplitCommas(rule.Options.count("match") ? rule.Options.at("match") : "");
         for (const auto& name : rule.Names) {
             ++rank;
             if (rule.Kind == "calendar") {
                 const auto* entries = in.Dated(name, error);
                 if (!entries) return false;
-                std::vector<std::string> match = SplitCommas(rule.Options.count("match") ? rule.Options.at("match") : "");
-                for (const auto& e : *entries) {
-                    bool ok = match.empty();
-                    for (const auto& w : match) ok = ok || ContainsWord(e.Text, w);
-                    if (ok) add(e.Text, e.Unmappable, e.DayOfYear, false, {});
-                }
+                for (const auto& e : *entries)
+                    if (HoldsAnyWord(e.Text, match)) add(e.Text, e.Unmappable, e.DayOfYear, false, {});
                 continue;
             }
             const auto* entries = in.Fortune(name, error);
@@ -252,11 +259,7 @@ bool Gather(const BoxRule& box, Collections& in, const QualityData& q, int min_l
                     };
                     if (opt("laws") == "no" && IsLawEntry(e)) continue;
                     if (opt("attributed") == "yes" && e.Attribution.empty()) continue;
-                    // match=WORD,WORD: only the entries that speak of the box's subject.
-                    std::vector<std::string> match = SplitCommas(opt("match"));
-                    bool matched = match.empty();
-                    for (const auto& w : match) matched = matched || ContainsWord(FortuneBody(e), w);
-                    if (!matched) continue;
+                    if (!HoldsAnyWord(FortuneBody(e), match)) continue;
                     add(FortuneText(e), e.Unmappable, 0, true, {});
                 }
             }
@@ -480,7 +483,7 @@ bool AssembleContent(const BuildOptions& options, BuildResult& result) {
         BoxResult& r = result.Boxes[i];
         if (map.Boxes[i].Dated.empty()) ChooseUndated(cands[i], shown, Days, r.Texts, spares[i], r.Drops);
         else ChooseDated(map.Boxes[i], cands[i], shown, dated[i], r);
-        r.Pool = PoolOf(map.Boxes[i], cands[i], r.Texts);
+        if (!options.CandidatesPath.empty()) r.Pool = PoolOf(map.Boxes[i], cands[i], r.Texts);
     }
 
     // Mottos: one-line sayings of at most one screen row that repeat nothing shown.
@@ -549,7 +552,7 @@ bool AssembleContent(const BuildOptions& options, BuildResult& result) {
     result.MottoCandidates = static_cast<long>(mottos.size());
     std::vector<const Candidate*> motto_spares;
     ChooseUndated(mottos, shown, MottoCount, result.Mottos, motto_spares, md);
-    result.MottoPool = PoolOf(map.Mottos, mottos, result.Mottos);
+    if (!options.CandidatesPath.empty()) result.MottoPool = PoolOf(map.Mottos, mottos, result.Mottos);
 
     // The deny list last: a denied text is replaced on its own day, and only there.
     for (size_t i = 0; i < n; ++i) {

@@ -334,7 +334,8 @@ struct BoxResult {
     DropCounts Drops;                    // what each rule removed in this box
     int BorrowedDays = 0;
     int FarthestBorrow = 0;
-    // Every candidate in the box's order, with the day it shows on (0: a spare).
+    // Every candidate in the box's order, with the day it shows on (0: a spare); filled
+    // only when BuildOptions::CandidatesPath asks for the list.
     std::vector<std::pair<int, std::string>> Pool;
 };
 
