@@ -5,10 +5,14 @@
 # or take 10%, and no run may write anything on standard error (a sanitizer build
 # reports there).
 #
-# Both runs get the same 100,002 keys, so that the script driver's own key store is the
-# same size: the short run has two Esc after the first 1,000 keys and ends there, the
-# long run has them at the end. The mix knows which screen it is on: an Esc comes only
-# where it closes a group view or the help screen, never on the main menu.
+# Both runs get the same 100,003 keys, so that the script driver's own key store is the
+# same size: the short run has F4 and two Esc after the first 1,000 keys and ends there,
+# the long run has them at the end; so each has printed before it ends. Each run is
+# made three times, and the lowest peak of the long runs is held against the highest of
+# the short ones: the peak of one run moves by up to 15% with where the system puts the
+# stack and the libraries, while a leak of three bytes a key would pass 10% in every
+# long run. The mix knows which screen it is on: an Esc comes only where it closes a
+# group view or the help screen, never on the main menu.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 command -v python3 >/dev/null || { echo "python3 is missing: skipped"; exit 77; }
@@ -123,6 +127,11 @@ def key_arguments(words):
 
 
 def run(name, words, prints):
+    runs = [run_once(f"{name}{i}", words, prints) for i in range(3)]
+    return [peak for peak, _ in runs], [p for _, problems in runs for p in problems]
+
+
+def run_once(name, words, prints):
     printer = os.path.join(work, name + ".printer")
     env = dict(os.environ, ORVANEL_HOME=os.path.join(work, "home"), ORVANEL_PRINTER=printer, TZ="UTC")
     env.pop("NO_COLOR", None)
@@ -159,13 +168,14 @@ words = mix()
 assert sum(k for _, k in words) == KEYS
 head, tail = split_at(words, SHORT)
 assert sum(k for _, k in head) == SHORT
-# The last F4 shows that the long run read every key; the short one never reaches it.
+# The last F4 shows that the long run read every key; the short one prints after its
+# 1,000 keys and never reaches the rest.
 last, leave = [("F4", 1)], [("Esc", 1), ("Esc", 1)]  # Esc Esc: out of any screen, then out
-short_rss, problems = run("short", head + leave + tail + last, 0)
+short_rss, problems = run("short", head + last + leave + tail, 1)
 long_rss, more = run("long", words + last + leave, sum(w == "F4" for w, _ in words) + 1)
 problems += more
-if TIME and long_rss > short_rss * (1 + TOLERANCE):
-    problems.append(f"peak memory grew from {short_rss} KiB after {SHORT} keys to {long_rss} KiB after {KEYS}")
+if TIME and min(long_rss) > max(short_rss) * (1 + TOLERANCE):
+    problems.append(f"peak memory grew from {max(short_rss)} KiB after {SHORT} keys to {min(long_rss)} KiB after {KEYS}")
 for p in problems:
     print("FAIL " + p)
 if problems:
