@@ -1026,6 +1026,40 @@ TEST(BuilderBuild, ReviewedTextsWaitBehindTheRest) {
     fs::remove_all(dir);
 }
 
+// A dated entry shown on another day carries that day's date, and --dump prints the id
+// of what is shown: a reader's refusal by that id keeps the entry out as well.
+TEST(BuilderBuild, ARefusalByTheIdOfABorrowedEntryHolds) {
+    fs::path dir = TempDir("borrowed");
+    WriteCollections(dir / "root");
+    // One entry more than the year needs, so that a refusal after a denial still fills it.
+    std::ofstream(dir / "root/usr/share/calendar/calendar.events", std::ios::app)
+        << MonthDay(20) + "\tThird fixture event of day 20, 1620\n";
+    fs::path data = dir / "data";
+    fs::create_directories(data);
+    for (const auto& e : fs::directory_iterator(Fixture("data"))) fs::copy_file(e.path(), data / e.path().filename());
+    BuildOptions o;
+    o.SourceRoot = (dir / "root").string();
+    o.DataDir = data.string();
+    BuildResult plain;
+    ASSERT_TRUE(AssembleContent(o, plain)) << (plain.Errors.empty() ? "" : plain.Errors[0]);
+    std::ofstream(data / "deny.txt", std::ios::app) << plain.Boxes[12].Texts[9] << "\n";
+    BuildResult denied;
+    ASSERT_TRUE(AssembleContent(o, denied)) << (denied.Errors.empty() ? "" : denied.Errors[0]);
+    const std::string borrowed = denied.Boxes[12].Texts[9];
+    ASSERT_EQ(borrowed.rfind("Jan 12, 1", 0), 0u) << borrowed;
+
+    std::ofstream(data / "reviewed.txt", std::ios::app) << "box History\n" << HexId(Fnv64(borrowed)) << " fragment\n";
+    BuildResult after;
+    ASSERT_TRUE(AssembleContent(o, after)) << (after.Errors.empty() ? "" : after.Errors[0]);
+    const std::string entry = borrowed.substr(std::string("Jan 12, ").size());
+    for (const auto& t : after.Boxes[12].Texts) {
+        EXPECT_NE(t, entry);
+        EXPECT_FALSE(t.size() >= entry.size() + 2 && t.substr(t.size() - entry.size() - 2) == ", " + entry) << t;
+    }
+    EXPECT_EQ(after.Boxes[12].Texts[9].rfind("Jan ", 0), 0u) << "day 10 borrows another entry";
+    fs::remove_all(dir);
+}
+
 // Denying one text changes its own day's slot and no other, in an undated box, a dated
 // box and the mottos, whether the deny list names the id or the text.
 TEST(BuilderBuild, DenyingATextChangesOnlyItsDay) {

@@ -197,7 +197,11 @@ bool Gather(const BoxRule& box, Collections& in, const QualityData& q, int min_l
         // What a reader refused stays out of a dated box (a day borrows instead) and out of
         // every box for its tone; elsewhere it waits behind every other candidate, so that
         // a box the review leaves short still fills its year.
-        if (const std::string* reviewed = q.Reviewed.Find(box.Title, shown)) {
+        const std::string* reviewed = q.Reviewed.Find(box.Title, shown);
+        // A dated entry shown on another day is refused by that day's id too, as --dump
+        // printed it.
+        if (!reviewed && day != 0) reviewed = q.Reviewed.Find(box.Title, BorrowedText(box, c));
+        if (reviewed) {
             if (day != 0 || *reviewed == "tone") return drops.Add(Rule::Reviewed), void();
             c.LastResort = true;
         }
