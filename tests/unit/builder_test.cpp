@@ -300,6 +300,13 @@ TEST(BuilderData, MappingBlocklistAndDenyList) {
     ASSERT_NE(reviewed.Find("Wisdom", tea), nullptr);
     EXPECT_EQ(*reviewed.Find("Wisdom", tea), "garbled");
     EXPECT_EQ(reviewed.Find("Humor", "Tea is cold."), nullptr);
+    // "good" refuses nothing: it lets a text stand in its own box alone.
+    WriteFile(dir / "reviewed.txt", "box Idiom\n" + HexId(Fnv64(kettle)) + " good a phrase, no violence\n");
+    ReviewList good;
+    ASSERT_TRUE(ReadReviewed((dir / "reviewed.txt").string(), good, error)) << error;
+    EXPECT_TRUE(good.LetsIn("Idiom", kettle));
+    EXPECT_FALSE(good.LetsIn("Humor", kettle));
+    EXPECT_EQ(good.Find("Idiom", kettle), nullptr);
     const struct {
         const char* text;
         const char* error;
@@ -1023,6 +1030,23 @@ TEST(BuilderBuild, ReviewedTextsWaitBehindTheRest) {
         if (refused.count(text)) continue;
         EXPECT_EQ(std::count(now.Texts.begin(), now.Texts.end(), text), 1) << text;
     }
+
+    // The texts the word lists keep out are listed as held; a reader's "good" lets one in
+    // (its box's candidate from then on), and the other stays held.
+    const BoxResult& humor = before.Boxes[0];
+    const std::string grim = "A saying told grimly, which the tone list keeps out.",
+                      crude = "A forbidden saying that the blocklist keeps out.";
+    ASSERT_EQ(std::count(humor.Held.begin(), humor.Held.end(), grim), 1);
+    ASSERT_EQ(std::count(humor.Held.begin(), humor.Held.end(), crude), 1);
+    std::ofstream(data / "reviewed.txt", std::ios::app) << "box Humor\n" << HexId(Fnv64(grim)) << " good\n";
+    o.CandidatesPath = (dir / "candidates.txt").string();
+    BuildResult let_in;
+    ASSERT_TRUE(AssembleContent(o, let_in)) << (let_in.Errors.empty() ? "" : let_in.Errors[0]);
+    const BoxResult& now_humor = let_in.Boxes[0];
+    EXPECT_EQ(std::count(now_humor.Held.begin(), now_humor.Held.end(), grim), 0);
+    EXPECT_EQ(std::count(now_humor.Held.begin(), now_humor.Held.end(), crude), 1);
+    EXPECT_TRUE(std::any_of(now_humor.Pool.begin(), now_humor.Pool.end(), [&](const auto& p) { return p.second == grim; }));
+    EXPECT_EQ(now_humor.Drops.Get(Rule::Tone), humor.Drops.Get(Rule::Tone) - 1);
     fs::remove_all(dir);
 }
 

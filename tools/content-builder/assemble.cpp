@@ -100,13 +100,21 @@ bool Showable(const std::string& text, int rows) {
     return FitsBox(text, rows) && StoredLine(text, stored);
 }
 
+// The word lists' verdict on a text: crude words, then the tone filter; nullptr where none
+// refuses it or a reader let it stand in this box.
+const char* WordListRefuses(const std::string& text, const BoxRule& box, const QualityData& q) {
+    const char* rule = q.Blocked.Blocks(text)                    ? Rule::Blocklist
+                       : q.Tone.Matches(text) || DoItSlogan(text) ? Rule::Tone
+                                                                  : nullptr;
+    return rule && q.Reviewed.LetsIn(box.Title, text) ? nullptr : rule;
+}
+
 // The rules a text of a fortune file passes in every box: cleaned in place, the name of
 // the rule that refuses it otherwise.
 const char* ScreenSaying(std::string& text, const BoxRule& box, const QualityData& q, int min_length) {
     text = CleanMarkup(CutSourceHeader(FoldSpace(text), q.Headers));
     if (text.size() < static_cast<size_t>(min_length)) return Rule::Short;
-    if (q.Blocked.Blocks(text)) return Rule::Blocklist;
-    if (q.Tone.Matches(text) || DoItSlogan(text)) return Rule::Tone;
+    if (const char* rule = WordListRefuses(text, box, q)) return rule;
     if (HasAddress(text) || q.Machine.Matches(text)) return Rule::Address;
     if (q.LeftOut.count(NearKey(text))) return Rule::LeftOut;
     if (UnevenQuotes(text)) return Rule::Quotes;
@@ -144,7 +152,8 @@ std::string BorrowedText(const BoxRule& box, const Candidate& c) {
 }
 
 // The candidates of one box, screened; false with error on a missing source.
-bool Gather(const BoxRule& box, Collections& in, const QualityData& q, int min_length, uint64_t seed,
+// `hold`: keep the texts the word lists refused in r.Held, for a reader.
+bool Gather(const BoxRule& box, Collections& in, const QualityData& q, int min_length, uint64_t seed, bool hold,
             std::vector<Candidate>& out, BoxResult& r, std::string& error, std::string* notice) {
     DropCounts& drops = r.Drops;
     std::set<std::string> seen;
@@ -154,7 +163,10 @@ bool Gather(const BoxRule& box, Collections& in, const QualityData& q, int min_l
         text = ApplyCorrections(FoldSpace(text), q.Corrections);
         if (unmappable) return drops.Add(Rule::Script), void();
         if (saying) {
-            if (const char* rule = ScreenSaying(text, box, q, min_length)) return drops.Add(rule), void();
+            if (const char* rule = ScreenSaying(text, box, q, min_length)) {
+                if (hold && (rule == Rule::Blocklist || rule == Rule::Tone)) r.Held.push_back(text);
+                return drops.Add(rule), void();
+            }
         } else if (text.size() < static_cast<size_t>(min_length)) {
             return drops.Add(Rule::Short), void();
         }
@@ -220,14 +232,10 @@ bool Gather(const BoxRule& box, Collections& in, const QualityData& q, int min_l
             for (const auto& name : rule.Names)
                 for (auto& t : (++rank, WordNetTexts(*wn, name, rule.Options, drops, &q))) {
                     // The dictionary's crude words and violent examples stay out too.
-                    if (q.Blocked.Blocks(t.Text)) {
+                    if (const char* refused = WordListRefuses(t.Text, box, q)) {
                         ++r.Entries;
-                        drops.Add(Rule::Blocklist);
-                        continue;
-                    }
-                    if (q.Tone.Matches(t.Text)) {
-                        ++r.Entries;
-                        drops.Add(Rule::Tone);
+                        drops.Add(refused);
+                        if (hold) r.Held.push_back(t.Text);
                         continue;
                     }
                     add(t.Text, false, 0, false, std::move(t.Keys));
@@ -464,7 +472,8 @@ bool AssembleContent(const BuildOptions& options, BuildResult& result) {
         r.Title = map.Boxes[i].Title;
         std::string notice;
         int min_length = map.Boxes[i].MinLength > 0 ? map.Boxes[i].MinLength : map.MinLength;
-        if (!Gather(map.Boxes[i], in, q, min_length, seed, cands[i], r, error, &notice)) {
+        if (!Gather(map.Boxes[i], in, q, min_length, seed, !options.CandidatesPath.empty(), cands[i], r, error,
+                    &notice)) {
             result.Errors.push_back(error);
             return false;
         }

@@ -222,13 +222,18 @@ bool ReadDenyList(const std::string& path, DenyList& out, std::string& error);
 // ("box Motto" the mottos'), then "ID CLASS" lines, the id as the dump and the candidate
 // list print it, the class one of ReviewClasses(). A text that is no text of its box or
 // repeats another there is refused in that box alone; a fragment, a garbled text or one
-// unsuitable in tone is refused wherever it comes.
+// unsuitable in tone is refused wherever it comes. "good" is a text a word list keeps out
+// (blocklist.txt, tone.txt) that a reader let stand in that box: the lists match words, a
+// reader reads ("big shot", "dumb terminal").
 const std::vector<std::string>& ReviewClasses();
 struct ReviewList {
     std::map<std::string, std::string> InBox;       // "TITLE\tid" -> class
     std::map<std::string, std::string> Everywhere;  // id -> class
-    // The class a reader gave the text in this box, or nullptr.
+    std::set<std::string> Good;                     // "TITLE\tid"
+    // The class of the refusal of the text in this box, or nullptr.
     const std::string* Find(const std::string& box, const std::string& shown) const;
+    // A reader let the text stand in this box, whatever the word lists say.
+    bool LetsIn(const std::string& box, const std::string& shown) const;
 };
 bool ReadReviewed(const std::string& path, ReviewList& out, std::string& error);
 
@@ -334,9 +339,11 @@ struct BoxResult {
     DropCounts Drops;                    // what each rule removed in this box
     int BorrowedDays = 0;
     int FarthestBorrow = 0;
-    // Every candidate in the box's order, with the day it shows on (0: a spare); filled
-    // only when BuildOptions::CandidatesPath asks for the list.
+    // Every candidate in the box's order, with the day it shows on (0: a spare), and the
+    // texts the word lists kept out, for a reader to let one in; filled only when
+    // BuildOptions::CandidatesPath asks for the list.
     std::vector<std::pair<int, std::string>> Pool;
+    std::vector<std::string> Held;
 };
 
 struct BuildResult {

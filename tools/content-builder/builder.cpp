@@ -107,18 +107,21 @@ bool WriteDump(const std::string& path, const builder::BuildResult& r) {
     return static_cast<bool>(f);
 }
 
-// Every candidate of every box in the box's order: the day it shows on, or "spare".
+// Every candidate of every box in the box's order: the day it shows on, or "spare"; then
+// what the word lists kept out of the box, "held".
 bool WriteCandidates(const std::string& path, const builder::BuildResult& r) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f << "# box<TAB>day or spare<TAB>id<TAB>text, in the order a box takes them; a reader's\n"
-         "# refusal goes into reviewed.txt as \"ID CLASS\"\n";
-    auto write = [&](const std::string& title, const std::vector<std::pair<int, std::string>>& pool) {
-        for (const auto& [day, text] : pool)
-            f << title << '\t' << (day > 0 ? std::to_string(day) : "spare") << '\t'
-              << builder::HexId(builder::Fnv64(text)) << '\t' << Utf8(text) << '\n';
+    f << "# box<TAB>day, spare or held<TAB>id<TAB>text, in the order a box takes them; a\n"
+         "# reader's refusal goes into reviewed.txt as \"ID CLASS\"; a held text (a word list\n"
+         "# keeps it out) comes in as \"ID good\"\n";
+    auto line = [&](const std::string& title, const std::string& day, const std::string& text) {
+        f << title << '\t' << day << '\t' << builder::HexId(builder::Fnv64(text)) << '\t' << Utf8(text) << '\n';
     };
-    for (const auto& b : r.Boxes) write(b.Title, b.Pool);
-    write("Motto", r.MottoPool);
+    for (const auto& b : r.Boxes) {
+        for (const auto& [day, text] : b.Pool) line(b.Title, day > 0 ? std::to_string(day) : "spare", text);
+        for (const auto& text : b.Held) line(b.Title, "held", text);
+    }
+    for (const auto& [day, text] : r.MottoPool) line("Motto", day > 0 ? std::to_string(day) : "spare", text);
     return static_cast<bool>(f);
 }
 

@@ -209,7 +209,8 @@ bool ReadDenyList(const std::string& path, DenyList& out, std::string& error) {
 }
 
 const std::vector<std::string>& ReviewClasses() {
-    static const std::vector<std::string> Classes = {"wrong-box", "fragment", "garbled", "near-duplicate", "tone"};
+    static const std::vector<std::string> Classes = {"wrong-box", "fragment", "garbled", "near-duplicate", "tone",
+                                                     "good"};
     return Classes;
 }
 
@@ -219,6 +220,10 @@ const std::string* ReviewList::Find(const std::string& box, const std::string& s
     if (in_box != InBox.end()) return &in_box->second;
     auto any = Everywhere.find(id);
     return any == Everywhere.end() ? nullptr : &any->second;
+}
+
+bool ReviewList::LetsIn(const std::string& box, const std::string& shown) const {
+    return Good.count(box + "\t" + HexId(Fnv64(shown))) != 0;
 }
 
 bool ReadReviewed(const std::string& path, ReviewList& out, std::string& error) {
@@ -235,14 +240,16 @@ bool ReadReviewed(const std::string& path, ReviewList& out, std::string& error) 
         bool id = w.size() >= 2 && w[0].size() == 16 &&
                   Lower(w[0]).find_first_not_of("0123456789abcdef") == std::string::npos;
         if (!id || std::find(classes.begin(), classes.end(), w[1]) == classes.end()) {
-            error = path + ": \"" + t + "\" is no \"ID CLASS\" line (classes: wrong-box, fragment, garbled, near-duplicate, tone)";
+            error = path + ": \"" + t +
+                    "\" is no \"ID CLASS\" line (classes: wrong-box, fragment, garbled, near-duplicate, tone, good)";
             return false;
         }
         if (box.empty()) {
             error = path + ": \"" + t + "\" comes before the first \"box TITLE\" line";
             return false;
         }
-        if (w[1] == "wrong-box" || w[1] == "near-duplicate") out.InBox[box + "\t" + Lower(w[0])] = w[1];
+        if (w[1] == "good") out.Good.insert(box + "\t" + Lower(w[0]));
+        else if (w[1] == "wrong-box" || w[1] == "near-duplicate") out.InBox[box + "\t" + Lower(w[0])] = w[1];
         else out.Everywhere[Lower(w[0])] = w[1];
     }
     return true;
