@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "content-builder/build_parts.h"
@@ -119,7 +120,9 @@ bool WriteCandidates(const std::string& path, const builder::BuildResult& r) {
     };
     for (const auto& b : r.Boxes) {
         for (const auto& [day, text] : b.Pool) line(b.Title, day > 0 ? std::to_string(day) : "spare", text);
-        for (const auto& text : b.Held) line(b.Title, "held", text);
+        std::set<std::string> held;  // the wider idiom nets meet the same phrase again
+        for (const auto& text : b.Held)
+            if (held.insert(text).second) line(b.Title, "held", text);
     }
     for (const auto& [day, text] : r.MottoPool) line("Motto", day > 0 ? std::to_string(day) : "spare", text);
     return static_cast<bool>(f);
