@@ -1021,10 +1021,13 @@ TEST(BuilderBuild, ReviewedTextsWaitBehindTheRest) {
     EXPECT_NE(joined.find("A kettle sings"), std::string::npos);
     EXPECT_NE(joined.find("The pot is patient"), std::string::npos);
     EXPECT_EQ(joined.find("Kettles boil over"), std::string::npos) << "no word of match= (kettles is another word)";
-    // The box takes them last, but its days mix what it took: they are not its last days.
-    size_t late = 0;
+    // The box takes them last, but its days mix what it took: they are neither its last
+    // days nor its first two months (the box took the first of them in its order).
+    size_t late = 0, early = 0;
     for (size_t d = 360; d < 365; ++d) late += refused.count(now.Texts[d]);
+    for (size_t d = 0; d < 60; ++d) early += refused.count(now.Texts[d]);
     EXPECT_LT(late, 5u);
+    EXPECT_LT(early, 4u);
     // Every text no reader refused is still shown.
     for (const auto& [day, text] : science.Pool) {
         if (refused.count(text)) continue;

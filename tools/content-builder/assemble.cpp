@@ -280,6 +280,14 @@ bool Gather(const BoxRule& box, Collections& in, const QualityData& q, int min_l
     return true;
 }
 
+// A second fixed pseudo-random order from the first: a bijection that mixes every bit of
+// it into every other.
+uint64_t Spread(uint64_t order) {
+    order = (order ^ (order >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    order = (order ^ (order >> 27)) * 0x94d049bb133111ebULL;
+    return order ^ (order >> 31);
+}
+
 bool OrderLess(const Candidate& a, const Candidate& b) {
     if (a.LastResort != b.LastResort) return b.LastResort;
     if (a.Rank != b.Rank) return a.Rank < b.Rank;
@@ -327,9 +335,11 @@ void ChooseUndated(std::vector<Candidate>& cands, Shown& shown, size_t count, st
         chosen.push_back(&c);
     }
     // The source order says which texts a box takes; the days mix them, so that one file
-    // (or one writer's many lines) does not fill a month of days in a row.
+    // (or one writer's many lines) does not fill a month of days in a row. The day is the
+    // order scrambled once more: a box takes the first of its last source's texts in that
+    // order, and by the order itself they would all fall in January.
     std::stable_sort(chosen.begin(), chosen.end(),
-                     [](const Candidate* a, const Candidate* b) { return a->Order < b->Order; });
+                     [](const Candidate* a, const Candidate* b) { return Spread(a->Order) < Spread(b->Order); });
     for (const Candidate* c : chosen) texts.push_back(c->Text);
 }
 
