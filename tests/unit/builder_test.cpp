@@ -127,13 +127,17 @@ TEST(BuilderFortunes, EntriesAttributionsAndHeaders) {
     // A numbered list under one law stays whole: an item alone would be a fragment.
     EXPECT_EQ(LawTexts(entries[4]), (std::vector<std::string>{
                                         "Smith's Law of Queues: (1) The other queue moves. (2) Until you join it."}));
-    auto laws = ParseFortunes("Jones's Laws:\n\t1. Tea cools.\n\t2. Cake goes.\n%\n"
-                              "Five Laws of Trying: Begin well.\n\t1. Then stop.\n\t2. Then rest.\n");
-    ASSERT_EQ(laws.size(), 2u);
-    EXPECT_EQ(LawTexts(laws[0]), (std::vector<std::string>{"From Jones's Laws: Tea cools.", "From Jones's Laws: Cake goes."}))
+    auto laws = ParseFortunes("Jones's Laws:\n\t1. Tea cools while you talk.\n\t2. Cake goes before you sit.\n%\n"
+                              "Five Laws of Trying: Begin well.\n\t1. Then stop.\n\t2. Then rest.\n%\n"
+                              "Lee's Laws:\n\t(1) Tea cools.\n\t(2) Cake goes before you sit.\n");
+    ASSERT_EQ(laws.size(), 3u);
+    EXPECT_EQ(LawTexts(laws[0]), (std::vector<std::string>{"From Jones's Laws: Tea cools while you talk.",
+                                                           "From Jones's Laws: Cake goes before you sit."}))
         << "a collection of whole laws gives each its own text";
     EXPECT_EQ(LawTexts(laws[1]), (std::vector<std::string>{"Five Laws of Trying: Begin well. 1. Then stop. 2. Then rest."}))
         << "a list with an introduction is a procedure: kept whole";
+    EXPECT_EQ(LawTexts(laws[2]), (std::vector<std::string>{"Lee's Laws: (1) Tea cools. (2) Cake goes before you sit."}))
+        << "a law of two words says little alone: its set stays whole";
     ASSERT_TRUE(IsLawEntry(entries[5]));
     EXPECT_EQ(LawTexts(entries[5]), std::vector<std::string>{"Brown's Razor: never shave twice. -- not cut"});
     EXPECT_FALSE(IsLawEntry(entries[6]));

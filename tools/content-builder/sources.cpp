@@ -261,7 +261,14 @@ std::vector<std::string> LawTexts(const FortuneEntry& e) {
             else if (!items.empty()) items.back() += " " + line;
             else intro += " " + line;
         }
-        if (items.size() >= 2 && Trim(intro).empty()) {
+        // A law of three words or fewer ("Time accelerates.") says little alone; its
+        // list is a set whose point is the whole, and stays whole.
+        bool terse = false;
+        for (const auto& i : items) {
+            std::string t = Trim(i);
+            terse = terse || (!t.empty() && std::count(t.begin(), t.end(), ' ') <= 2);
+        }
+        if (items.size() >= 2 && Trim(intro).empty() && !terse) {
             // "From Slick's Three Laws:" says the law is one of several.
             for (const auto& i : items) {
                 std::string item = Trim(i);
