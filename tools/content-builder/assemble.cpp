@@ -103,9 +103,9 @@ bool Showable(const std::string& text, int rows) {
 // The word lists' verdict on a text: crude words, then the tone filter; nullptr where none
 // refuses it or a reader let it stand in this box.
 const char* WordListRefuses(const std::string& text, const BoxRule& box, const QualityData& q) {
-    const char* rule = q.Blocked.Blocks(text)                    ? Rule::Blocklist
-                       : q.Tone.Matches(text) || DoItSlogan(text) ? Rule::Tone
-                                                                  : nullptr;
+    const char* rule = nullptr;
+    if (q.Blocked.Blocks(text)) rule = Rule::Blocklist;
+    else if (q.Tone.Matches(text) || DoItSlogan(text)) rule = Rule::Tone;
     return rule && q.Reviewed.LetsIn(box.Title, text) ? nullptr : rule;
 }
 
