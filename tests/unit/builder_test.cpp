@@ -986,13 +986,15 @@ TEST(BuilderBuild, ReviewedTextsWaitBehindTheRest) {
     fs::path data = dir / "data";
     fs::create_directories(data);
     for (const auto& e : fs::directory_iterator(Fixture("data"))) fs::copy_file(e.path(), data / e.path().filename());
-    // Refuse the spares and five more, the first of them for its tone.
+    // Refuse the spares and five more, the first of them for its tone, the next three as
+    // garbled, the rest as no text of the box.
     std::ofstream review(data / "reviewed.txt", std::ios::app);
     review << "box Science\n";
-    std::set<std::string> refused;
+    std::set<std::string> refused, garbled;
     for (size_t k = 0; k < spare + 5; ++k) {
-        review << HexId(Fnv64(science.Pool[k].second)) << (k == 0 ? " tone\n" : " wrong-box\n");
+        review << HexId(Fnv64(science.Pool[k].second)) << (k == 0 ? " tone\n" : k <= 3 ? " garbled\n" : " wrong-box\n");
         refused.insert(science.Pool[k].second);
+        if (k >= 1 && k <= 3) garbled.insert(science.Pool[k].second);
     }
     review.close();
     BuildOptions o;
@@ -1005,6 +1007,7 @@ TEST(BuilderBuild, ReviewedTextsWaitBehindTheRest) {
     size_t shown = 0;
     for (const auto& t : now.Texts) shown += refused.count(t);
     EXPECT_EQ(shown, 5u) << "the five the box lacks, none of them the one refused for its tone";
+    for (const auto& t : now.Texts) EXPECT_EQ(garbled.count(t), 0u) << "a text of another kind goes first: " << t;
     EXPECT_EQ(std::count(now.Texts.begin(), now.Texts.end(), science.Pool[0].second), 0);
     EXPECT_EQ(now.Drops.Get(Rule::ReviewedShown), 5);
 

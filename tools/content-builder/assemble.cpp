@@ -29,6 +29,7 @@ struct Candidate {
     int Rank = 0;        // dated boxes: the source's place in the mapping, first ranks first
     uint64_t Order = 0;  // fixed pseudo-random order
     bool LastResort = false;  // a reader refused it: taken only when the box has no other
+    int Refusal = 0;          // then RefusalRank of its class: the lower shows first
 };
 
 bool ContainsWord(const std::string& text, const std::string& word) {
@@ -151,6 +152,15 @@ std::string BorrowedText(const BoxRule& box, const Candidate& c) {
     return date + ": " + c.Text;
 }
 
+// Which refused text a box shows first for want of another: one refused as no text of its
+// box (often a good text of another box's kind), then a repeat, a fragment, a garbled one.
+int RefusalRank(const std::string& refusal) {
+    static const char* const Order[] = {"wrong-box", "near-duplicate", "fragment", "garbled"};
+    int rank = 0;
+    while (rank < 4 && refusal != Order[rank]) ++rank;
+    return rank;
+}
+
 // The candidates of one box, screened; false with error on a missing source.
 // `hold`: keep the texts the word lists refused in r.Held, for a reader.
 bool Gather(const BoxRule& box, Collections& in, const QualityData& q, int min_length, uint64_t seed, bool hold,
@@ -216,6 +226,7 @@ bool Gather(const BoxRule& box, Collections& in, const QualityData& q, int min_l
         if (reviewed) {
             if (day != 0 || *reviewed == "tone") return drops.Add(Rule::Reviewed), void();
             c.LastResort = true;
+            c.Refusal = RefusalRank(*reviewed);
         }
         std::string key = "t:" + (saying ? NearKey(c.Text) : DedupKey(c.Text));
         if (!seen.insert(key).second) return drops.Add(Rule::Repeated), void();
@@ -290,6 +301,7 @@ uint64_t Spread(uint64_t order) {
 
 bool OrderLess(const Candidate& a, const Candidate& b) {
     if (a.LastResort != b.LastResort) return b.LastResort;
+    if (a.Refusal != b.Refusal) return a.Refusal < b.Refusal;
     if (a.Rank != b.Rank) return a.Rank < b.Rank;
     return a.Order != b.Order ? a.Order < b.Order : a.Text < b.Text;
 }
@@ -559,6 +571,7 @@ bool AssembleContent(const BuildOptions& options, BuildResult& result) {
                         continue;
                     }
                     c.LastResort = true;
+                    c.Refusal = RefusalRank(*reviewed);
                 }
                 c.Keys.push_back("t:" + NearKey(body));
                 c.Words = ContentWords(body, q.FunctionWords);
