@@ -28,8 +28,9 @@ struct Candidate {
     int Day = 0;         // dated boxes: 1..365
     int Rank = 0;        // dated boxes: the source's place in the mapping, first ranks first
     uint64_t Order = 0;  // fixed pseudo-random order
-    bool LastResort = false;  // a reader refused it: taken only when the box has no other
-    int Refusal = 0;          // then RefusalRank of its class: the lower shows first
+    // 0: no reader refused it; else 1 + RefusalRank of the refusal: taken only when the
+    // box has no other, the lower first.
+    int LastResort = 0;
 };
 
 bool ContainsWord(const std::string& text, const std::string& word) {
@@ -102,12 +103,12 @@ bool Showable(const std::string& text, int rows) {
 }
 
 // The word lists' verdict on a text: crude words, then the tone filter; nullptr where none
-// refuses it or a reader let it stand in this box.
-const char* WordListRefuses(const std::string& text, const BoxRule& box, const QualityData& q) {
+// refuses it or a reader let it stand in this box (a box's title, or "Motto").
+const char* WordListRefuses(const std::string& text, const std::string& box, const QualityData& q) {
     const char* rule = nullptr;
     if (q.Blocked.Blocks(text)) rule = Rule::Blocklist;
     else if (q.Tone.Matches(text) || DoItSlogan(text)) rule = Rule::Tone;
-    return rule && q.Reviewed.LetsIn(box.Title, text) ? nullptr : rule;
+    return rule && q.Reviewed.LetsIn(box, text) ? nullptr : rule;
 }
 
 // The rules a text of a fortune file passes in every box: cleaned in place, the name of
@@ -115,7 +116,7 @@ const char* WordListRefuses(const std::string& text, const BoxRule& box, const Q
 const char* ScreenSaying(std::string& text, const BoxRule& box, const QualityData& q, int min_length) {
     text = CleanMarkup(CutSourceHeader(FoldSpace(text), q.Headers));
     if (text.size() < static_cast<size_t>(min_length)) return Rule::Short;
-    if (const char* rule = WordListRefuses(text, box, q)) return rule;
+    if (const char* rule = WordListRefuses(text, box.Title, q)) return rule;
     if (HasAddress(text) || q.Machine.Matches(text)) return Rule::Address;
     if (q.LeftOut.count(NearKey(text))) return Rule::LeftOut;
     if (UnevenQuotes(text)) return Rule::Quotes;
@@ -225,8 +226,7 @@ bool Gather(const BoxRule& box, Collections& in, const QualityData& q, int min_l
         if (!reviewed && day != 0) reviewed = q.Reviewed.Find(box.Title, BorrowedText(box, c));
         if (reviewed) {
             if (day != 0 || *reviewed == "tone") return drops.Add(Rule::Reviewed), void();
-            c.LastResort = true;
-            c.Refusal = RefusalRank(*reviewed);
+            c.LastResort = 1 + RefusalRank(*reviewed);
         }
         std::string key = "t:" + (saying ? NearKey(c.Text) : DedupKey(c.Text));
         if (!seen.insert(key).second) return drops.Add(Rule::Repeated), void();
@@ -243,7 +243,7 @@ bool Gather(const BoxRule& box, Collections& in, const QualityData& q, int min_l
             for (const auto& name : rule.Names)
                 for (auto& t : (++rank, WordNetTexts(*wn, name, rule.Options, drops, &q))) {
                     // The dictionary's crude words and violent examples stay out too.
-                    if (const char* refused = WordListRefuses(t.Text, box, q)) {
+                    if (const char* refused = WordListRefuses(t.Text, box.Title, q)) {
                         ++r.Entries;
                         drops.Add(refused);
                         if (hold) r.Held.push_back(t.Text);
@@ -300,8 +300,7 @@ uint64_t Spread(uint64_t order) {
 }
 
 bool OrderLess(const Candidate& a, const Candidate& b) {
-    if (a.LastResort != b.LastResort) return b.LastResort;
-    if (a.Refusal != b.Refusal) return a.Refusal < b.Refusal;
+    if (a.LastResort != b.LastResort) return a.LastResort < b.LastResort;
     if (a.Rank != b.Rank) return a.Rank < b.Rank;
     return a.Order != b.Order ? a.Order < b.Order : a.Text < b.Text;
 }
@@ -550,8 +549,7 @@ bool AssembleContent(const BuildOptions& options, BuildResult& result) {
                 const char* refused = nullptr;
                 if (text.size() > MottoWidth) refused = Rule::MottoLong;
                 else if (text.size() < static_cast<size_t>(map.MinLength)) refused = Rule::Short;
-                else if (q.Blocked.Blocks(text)) refused = Rule::Blocklist;
-                else if (q.Tone.Matches(text) || DoItSlogan(text)) refused = Rule::Tone;
+                else if (const char* words = WordListRefuses(text, "Motto", q)) refused = words;
                 else if (q.InJokes.Matches(text)) refused = Rule::InJoke;
                 else if (HasAddress(text) || q.Machine.Matches(text)) refused = Rule::Address;
                 else if (q.LeftOut.count(NearKey(body))) refused = Rule::LeftOut;
@@ -570,8 +568,7 @@ bool AssembleContent(const BuildOptions& options, BuildResult& result) {
                         md.Add(Rule::Reviewed);
                         continue;
                     }
-                    c.LastResort = true;
-                    c.Refusal = RefusalRank(*reviewed);
+                    c.LastResort = 1 + RefusalRank(*reviewed);
                 }
                 c.Keys.push_back("t:" + NearKey(body));
                 c.Words = ContentWords(body, q.FunctionWords);
